@@ -1,0 +1,158 @@
+#include "engine/core/Scheduler.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+
+namespace rm::engine {
+
+Scheduler::~Scheduler() { clear(); }
+
+double Scheduler::scaledTime() const { return engine_.time().time(); }
+double Scheduler::realTime() const { return engine_.time().realtimeSinceStartup(); }
+
+SequenceRef Scheduler::start(Behaviour& owner, Sequence sequence) {
+  Sequence::Handle h = sequence.release();
+  if (!h) return {};
+  h.promise().scheduler = this;
+  auto state = h.promise().state;
+  // A behaviour on an inactive object cannot start sequences, as the frame loop would never run them.
+  if (!owner.gameObject().activeInHierarchy() || owner.gameObject().destroying()) {
+    engine_.log().warning(Engine::describe(&owner) + ": a sequence cannot start while the object is inactive");
+    state->done = true;
+    h.destroy();
+    return SequenceRef(state);
+  }
+  entries_.push_back(Entry{Ref<Behaviour>(owner), &owner, h, 0, 0, false, false});
+  // The first step runs now, inside the start call.
+  resume(entries_.back());
+  return SequenceRef(state);
+}
+
+void Scheduler::resume(Entry& eRef) {
+  // entries_ may grow while the step runs (it can start more sequences); keep the index.
+  size_t index = static_cast<size_t>(&eRef - entries_.data());
+  Sequence::Handle h = eRef.handle;
+  Behaviour* owner = eRef.owner.get();
+  eRef.running = true;
+  ++depth_;
+  h.promise().wait = {};
+  h.resume();
+  --depth_;
+  Entry& e = entries_[index];
+  e.running = false;
+  e.suspendedAtFrame = engine_.time().frameCount();
+  e.suspendedAtStep = engine_.physicsStepCount();
+  if (e.finished) {  // stopped while its step ran (it deactivated its own object, say)
+    h.destroy();
+    e.handle = {};
+    return;
+  }
+  if (auto err = h.promise().error) {
+    h.promise().error = nullptr;
+    engine_.guarded(owner, "sequence", [&] { std::rethrow_exception(err); });
+    finish(e);
+    return;
+  }
+  if (h.done() || h.promise().state->cancelled) finish(e);
+}
+
+void Scheduler::finish(Entry& e) {
+  if (e.finished) return;
+  e.finished = true;
+  e.handle.promise().state->done = true;
+  if (!e.running) {
+    e.handle.destroy();
+    e.handle = {};
+  }
+}
+
+void Scheduler::stop(const SequenceRef& ref) {
+  if (!ref.state()) return;
+  for (auto& e : entries_)
+    if (!e.finished && e.handle && e.handle.promise().state == ref.state()) {
+      e.handle.promise().state->cancelled = true;
+      finish(e);
+    }
+}
+
+void Scheduler::stopAll(Behaviour& owner) {
+  for (auto& e : entries_)
+    if (!e.finished && e.ownerRaw == &owner) {
+      e.handle.promise().state->cancelled = true;
+      finish(e);
+    }
+}
+
+bool Scheduler::ready(const Entry& e, bool physicsPass, int64_t counter) const {
+  const WaitRequest& w = e.handle.promise().wait;
+  if (physicsPass) return w.kind == WaitKind::PhysicsStep && counter > e.suspendedAtStep;
+  if (counter <= e.suspendedAtFrame) return false;
+  switch (w.kind) {
+    case WaitKind::Frame:
+    case WaitKind::None:
+      return true;
+    case WaitKind::ScaledSeconds:
+      return engine_.time().time() >= w.until;
+    case WaitKind::RealSeconds:
+      return engine_.time().realtimeSinceStartup() >= w.until;
+    case WaitKind::Sequence:
+      return !w.other || w.other->done;
+    case WaitKind::PhysicsStep:
+      return false;
+  }
+  return false;
+}
+
+void Scheduler::resumeAfterPhysicsStep(int64_t step) {
+  size_t n = entries_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Entry& e = entries_[i];
+    if (e.finished || e.running) continue;
+    if (!e.owner || !e.owner->gameObject().activeInHierarchy() || e.owner->gameObject().destroying()) {
+      finish(e);
+      continue;
+    }
+    if (ready(e, true, step)) resume(e);
+  }
+  compact();
+}
+
+void Scheduler::resumeFramePass(int64_t frame) {
+  size_t n = entries_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Entry& e = entries_[i];
+    if (e.finished || e.running) continue;
+    if (!e.owner || !e.owner->gameObject().activeInHierarchy() || e.owner->gameObject().destroying()) {
+      finish(e);
+      continue;
+    }
+    if (ready(e, false, frame)) resume(e);
+  }
+  compact();
+}
+
+void Scheduler::compact() {
+  if (depth_ > 0) return;
+  entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                [](const Entry& e) { return e.finished && !e.handle; }),
+                 entries_.end());
+}
+
+void Scheduler::clear() {
+  for (auto& e : entries_) {
+    if (e.handle) {
+      e.handle.promise().state->done = true;
+      e.handle.destroy();
+    }
+  }
+  entries_.clear();
+}
+
+size_t Scheduler::runningCount() const {
+  size_t n = 0;
+  for (auto& e : entries_) n += e.finished ? 0 : 1;
+  return n;
+}
+
+}  // namespace rm::engine

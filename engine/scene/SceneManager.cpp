@@ -1,0 +1,324 @@
+#include "engine/scene/SceneManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+
+namespace rm::engine {
+
+SceneManager::SceneManager(Engine& engine) : engine_(engine), loader_(engine, *this) {
+  settingsError_ = BuildSettings::read(engine.assets() / "build.json", settings_);
+  if (!settingsError_.empty()) engine.log().error(settingsError_);
+  for (auto& [button, keys] : settings_.buttons)
+    for (auto& key : keys) engine.input().mapButton(button, key);
+  active_ = std::make_unique<Scene>("(none)", -1);
+  persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+}
+
+SceneManager::~SceneManager() = default;
+
+std::string SceneManager::sceneNameAt(int buildIndex) const {
+  if (buildIndex < 0 || buildIndex >= sceneCountInBuild()) return {};
+  return settings_.scenes[static_cast<size_t>(buildIndex)];
+}
+
+int SceneManager::requireScene(std::string_view name, const char* how) {
+  int index = settings_.sceneIndex(name);
+  if (index < 0) {
+    std::string msg = std::string("scenes: cannot ") + how + " \"" + std::string(name) +
+                      "\": it is not in the build list (names match exactly, case included)";
+    engine_.log().error(msg);
+    throw EngineError(msg);
+  }
+  return index;
+}
+
+std::optional<SceneManager::PendingLoad> SceneManager::prepare(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= sceneCountInBuild()) {
+    std::string msg = "scenes: build index " + std::to_string(buildIndex) + " is outside the build list (0.." +
+                      std::to_string(sceneCountInBuild() - 1) + ")";
+    engine_.log().error(msg);
+    throw EngineError(msg);
+  }
+  const std::string& name = settings_.scenes[static_cast<size_t>(buildIndex)];
+  const std::string label = "scenes/" + name + ".json";
+  try {
+    auto doc = SceneLoader::parseFile(engine_.assets() / "scenes" / (name + ".json"), label);
+    return PendingLoad{name, buildIndex, doc, nullptr, 0};
+  } catch (const DataError& e) {
+    engine_.log().error(e.what());
+    throw;
+  }
+}
+
+void SceneManager::load(std::string_view name) { load(requireScene(name, "load")); }
+
+void SceneManager::load(int buildIndex) {
+  pending_ = prepare(buildIndex);  // switched in at the end of this frame
+}
+
+std::shared_ptr<LoadOperation> SceneManager::loadAsync(std::string_view name) {
+  return loadAsync(requireScene(name, "load"));
+}
+
+std::shared_ptr<LoadOperation> SceneManager::loadAsync(int buildIndex) {
+  pending_ = prepare(buildIndex);
+  pending_->operation = std::make_shared<LoadOperation>();
+  return pending_->operation;
+}
+
+bool SceneManager::loadNow(std::string_view name) {
+  int index = settings_.sceneIndex(name);
+  if (index < 0) {
+    engine_.log().error("scenes: no scene \"" + std::string(name) +
+                        "\" in the build list (names match exactly, case included)");
+    return false;
+  }
+  try {
+    auto p = prepare(index);
+    switchTo(*p);
+    return true;
+  } catch (const EngineError&) {
+    return false;  // already logged
+  }
+}
+
+std::string SceneManager::check(std::string_view name) {
+  int index = settings_.sceneIndex(name);
+  if (index < 0) return "scenes: no scene \"" + std::string(name) + "\" in the build list";
+  try {
+    const std::string label = "scenes/" + std::string(name) + ".json";
+    auto doc = SceneLoader::parseFile(engine_.assets() / "scenes" / (std::string(name) + ".json"), label);
+    auto roots = loader_.buildScene(*doc, label);
+    for (GameObject* r : roots) deleteStaged(*r);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return {};
+}
+
+void SceneManager::switchTo(PendingLoad& p) {
+  const std::string label = "scenes/" + p.name + ".json";
+  std::vector<GameObject*> roots;
+  try {
+    roots = loader_.buildScene(*p.document, label);
+  } catch (const DataError& e) {
+    engine_.log().error(e.what());
+    throw;
+  }
+  unloadActive();
+  active_ = std::make_unique<Scene>(p.name, p.buildIndex);
+  for (GameObject* r : roots) {
+    active_->rootsInternal().push_back(r);
+    std::vector<GameObject*> stack{r};
+    while (!stack.empty()) {
+      GameObject* g = stack.back();
+      stack.pop_back();
+      g->setSceneInternal(active_.get());
+      for (Transform* c : g->transform().children()) stack.push_back(&c->gameObject());
+    }
+  }
+  engine_.time().markLevelLoaded();
+  std::vector<GameObject*> snapshot = active_->rootObjects();
+  for (GameObject* r : snapshot) engine_.activateTree(*r);
+  if (p.operation) p.operation->setDone();
+}
+
+void SceneManager::unloadActive() {
+  std::vector<GameObject*> roots = active_->rootObjects();
+  for (GameObject* r : roots) engine_.destroyNow(*r);
+  active_->rootsInternal().clear();
+}
+
+void SceneManager::unloadEverything() {
+  pending_.reset();
+  unloadActive();
+  std::vector<GameObject*> roots = persistent_->rootObjects();
+  for (GameObject* r : roots) engine_.destroyNow(*r);
+  persistent_->rootsInternal().clear();
+  // Staged leftovers (never part of a scene).
+  std::vector<GameObject*> rest;
+  for (auto& [p, o] : owned_)
+    if (!o->transform().parent()) rest.push_back(p);
+  for (GameObject* r : rest) deleteStaged(*r);
+}
+
+GameObject& SceneManager::newObject(std::string name) {
+  auto go = std::make_unique<GameObject>(engine_, std::move(name));
+  GameObject& ref = *go;
+  owned_[&ref] = std::move(go);
+  return ref;
+}
+
+void SceneManager::deleteStaged(GameObject& root) {
+  std::vector<Transform*> children = root.transform().children();
+  for (Transform* c : children) deleteStaged(c->gameObject());
+  if (Transform* p = root.transform().parent()) p->detachChildInternal(&root.transform());
+  owned_.erase(&root);
+}
+
+void SceneManager::forget(GameObject& go) {
+  if (Transform* p = go.transform().parent()) {
+    p->detachChildInternal(&go.transform());
+  } else if (Scene* s = go.scene()) {
+    auto& roots = s->rootsInternal();
+    roots.erase(std::remove(roots.begin(), roots.end(), &go), roots.end());
+  }
+  owned_.erase(&go);
+}
+
+GameObject& SceneManager::create(std::string name, Transform* parent) {
+  GameObject& go = newObject(std::move(name));
+  Scene* scene = parent ? parent->gameObject().scene() : active_.get();
+  go.setSceneInternal(scene);
+  if (parent)
+    go.transform().setParent(parent, false);
+  else
+    scene->rootsInternal().push_back(&go);
+  engine_.activateTree(go);
+  return go;
+}
+
+GameObject& SceneManager::instantiate(const TemplateRef& templ, Vec3 position, Quat rotation, Transform* parent) {
+  if (!templ) throw MissingReference("instantiate: no template set");
+  GameObject* root = nullptr;
+  try {
+    root = &loader_.buildTemplate(templ.name);
+  } catch (const DataError& e) {
+    engine_.log().error(e.what());
+    throw;
+  }
+  Scene* scene = parent ? parent->gameObject().scene() : active_.get();
+  std::vector<GameObject*> stack{root};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    g->setSceneInternal(scene);
+    for (Transform* c : g->transform().children()) stack.push_back(&c->gameObject());
+  }
+  if (parent) {
+    root->transform().setParentPointerInternal(parent);
+    parent->appendChildInternal(&root->transform());
+  } else {
+    scene->rootsInternal().push_back(root);
+  }
+  root->transform().setPositionAndRotation(position, rotation);
+  engine_.activateTree(*root);
+  return *root;
+}
+
+void SceneManager::destroy(GameObject& object, float delaySeconds) {
+  if (object.destroying()) return;
+  if (delaySeconds <= 0.0f) {
+    object.markDestroying();  // no further callbacks from now on
+    removals_.push_back({Ref<GameObject>(object), 0.0});
+  } else {
+    removals_.push_back({Ref<GameObject>(object), engine_.time().time() + delaySeconds});
+  }
+}
+
+void SceneManager::destroy(Component& component) {
+  if (dynamic_cast<Transform*>(&component)) throw EngineError("a transform cannot be removed from its object");
+  componentRemovals_.push_back(Ref<Component>(component));
+}
+
+void SceneManager::dontDestroyOnLoad(GameObject& object) {
+  Transform& root = object.transform().root();
+  GameObject& go = root.gameObject();
+  if (go.scene() == persistent_.get()) return;
+  if (Scene* s = go.scene()) {
+    auto& roots = s->rootsInternal();
+    roots.erase(std::remove(roots.begin(), roots.end(), &go), roots.end());
+  }
+  persistent_->rootsInternal().push_back(&go);
+  std::vector<GameObject*> stack{&go};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    g->setSceneInternal(persistent_.get());
+    for (Transform* c : g->transform().children()) stack.push_back(&c->gameObject());
+  }
+}
+
+std::vector<GameObject*> SceneManager::allObjects() const {
+  std::vector<GameObject*> out;
+  auto walk = [&out](auto& self, GameObject* g) -> void {
+    out.push_back(g);
+    for (Transform* c : g->transform().children()) self(self, &c->gameObject());
+  };
+  for (Scene* s : {active_.get(), persistent_.get()})
+    for (GameObject* r : s->rootObjects()) walk(walk, r);
+  return out;
+}
+
+GameObject* SceneManager::findByPath(std::string_view path) const {
+  size_t slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  for (Scene* s : {active_.get(), persistent_.get()})
+    for (GameObject* r : s->rootObjects()) {
+      if (r->name() != first || r->destroying()) continue;
+      if (slash == std::string_view::npos) return r;
+      if (Transform* t = r->transform().find(path.substr(slash + 1))) return &t->gameObject();
+    }
+  return nullptr;
+}
+
+GameObject* SceneManager::find(std::string_view pathOrName) {
+  if (pathOrName.find('/') != std::string_view::npos) return findByPath(pathOrName);
+  for (GameObject* g : allObjects())
+    if (g->activeInHierarchy() && !g->destroying() && g->name() == pathOrName) return g;
+  return nullptr;
+}
+
+GameObject* SceneManager::findWithTag(std::string_view tag) {
+  for (GameObject* g : allObjects())
+    if (g->activeInHierarchy() && !g->destroying() && g->tag() == tag) return g;
+  return nullptr;
+}
+
+std::vector<GameObject*> SceneManager::findAllWithTag(std::string_view tag) {
+  std::vector<GameObject*> out;
+  for (GameObject* g : allObjects())
+    if (g->activeInHierarchy() && !g->destroying() && g->tag() == tag) out.push_back(g);
+  return out;
+}
+
+void SceneManager::beginFrame() {
+  if (!pending_ || !pending_->operation) return;
+  // A background load shows progress over a few frames before it may switch.
+  ++pending_->framesWaited;
+  pending_->operation->setProgress(std::min(0.9f, 0.3f * static_cast<float>(pending_->framesWaited)));
+}
+
+void SceneManager::endFrame() {
+  // Removals due now; a removal may queue more, so loop over a moving list.
+  if (!removals_.empty()) {
+    const double now = engine_.time().time();
+    std::vector<Removal> due, later;
+    for (auto& r : removals_) (r.at <= now ? due : later).push_back(r);
+    removals_ = std::move(later);
+    for (auto& r : due)
+      if (GameObject* g = r.object.get()) engine_.destroyNow(*g);
+  }
+  if (!componentRemovals_.empty()) {
+    auto list = std::move(componentRemovals_);
+    componentRemovals_.clear();
+    for (auto& r : list)
+      if (Component* c = r.get()) engine_.destroyComponentNow(*c);
+  }
+  if (pending_) {
+    bool ready = !pending_->operation ||
+                 (pending_->operation->allowActivation && pending_->framesWaited >= 3);
+    if (ready) {
+      PendingLoad p = std::move(*pending_);
+      pending_.reset();
+      try {
+        switchTo(p);
+      } catch (const EngineError&) {
+        // logged; the old scene keeps running
+      }
+    }
+  }
+}
+
+}  // namespace rm::engine

@@ -1,0 +1,11 @@
+// Everything a game behaviour includes.
+#pragma once
+
+#include "platform/Handles.h"
+#include "platform/Math.h"
+#include "platform/Objects.h"
+#include "platform/Registry.h"
+#include "platform/Scenes.h"
+#include "platform/Sequences.h"
+#include "platform/Services.h"
+#include "platform/UI.h"

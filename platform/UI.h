@@ -1,0 +1,163 @@
+// UI widgets: canvases, rect transforms, images, texts, buttons, sliders and input fields, and
+// the pointer events that reach behaviours. UI space is in pixels with the origin bottom-left.
+// The same model runs headless (hit tests, clicks, scripts) and in the window (drawn over the scene).
+#pragma once
+
+#include <string>
+
+#include "platform/Objects.h"
+#include "platform/Registry.h"
+
+namespace rm {
+
+// Root of a UI tree; scales its reference resolution to the screen.
+class Canvas final : public Component {
+ public:
+  int sortingOrder = 0;
+  Vec2 referenceResolution{1280, 720};
+  // 0 matches width, 1 matches height, 0.5 blends (geometric mean).
+  float matchWidthOrHeight = 0.5f;
+  float scaleFactor(Vec2 screen) const;
+};
+
+// Layout of a UI object inside its parent's rectangle.
+class RectTransform final : public Component {
+ public:
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 anchoredPosition{0, 0};
+  Vec2 sizeDelta{100, 100};
+
+  // Rectangle in the canvas's reference space (before the canvas scale).
+  Rect localRect() const;
+  float rectWidth() const { return localRect().width; }
+  float rectHeight() const { return localRect().height; }
+  // Rectangle on the screen, in pixels.
+  Rect screenRect() const;
+  Canvas* canvas() const;
+};
+
+// Something drawn in the UI: it has a colour and may take pointer hits.
+class Graphic : public Component {
+ public:
+  Color color = Color::white();
+  bool raycastTarget = true;
+};
+
+enum class ImageType { Simple, Sliced, Filled };
+enum class FillMethod { Horizontal, Vertical, Radial360 };
+
+class Image final : public Graphic {
+ public:
+  // A sprite by name: a PNG under assets/sprites or one of the engine's drawn icons.
+  std::string sprite;
+  ImageType imageType = ImageType::Simple;
+  FillMethod fillMethod = FillMethod::Horizontal;
+  float fillAmount = 1.0f;
+  bool preserveAspect = false;
+  // Sizes the rect to the sprite's own pixel size.
+  void setNativeSize();
+};
+
+enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft,
+                       LowerCenter, LowerRight };
+
+class Text final : public Graphic {
+ public:
+  std::string text;
+  int fontSize = 24;
+  bool bold = false;
+  TextAlign alignment = TextAlign::MiddleCenter;
+  Text() { raycastTarget = false; }
+};
+
+class Button final : public Component {
+ public:
+  bool interactable = true;
+  Event onClick;
+  Color normalColor = Color::white();
+  Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+  Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+  // Runs the click handlers as a pointer release over the button would.
+  void click();
+  // ---- engine side ----
+  bool pressedInternal = false;
+};
+
+class Slider final : public Component {
+ public:
+  float minValue = 0.0f;
+  float maxValue = 1.0f;
+  bool wholeNumbers = false;
+  bool interactable = true;
+  Event onValueChanged;  // bound operations taking a float receive the new value
+  float value() const { return value_; }
+  // Clamps (and rounds for whole numbers); raises onValueChanged when the value changes.
+  void setValue(float v);
+  void setValueWithoutNotify(float v);
+  float normalizedValue() const;
+  // ---- engine side: scene data sets the start value without raising the event ----
+  float& valueInternal() { return value_; }
+
+ private:
+  float value_ = 0.0f;
+};
+
+class InputField final : public Component {
+ public:
+  int characterLimit = 0;  // 0 = no limit
+  bool interactable = true;
+  Event onValueChanged;
+  Event onEndEdit;
+  const std::string& text() const { return text_; }
+  void setText(const std::string& t);
+  // Keyboard entry: typed characters and backspace while the field has focus.
+  void type(const std::string& utf8);
+  void backspace();
+  bool focused = false;
+  std::string& textInternal() { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// Pointer events, as delivered to behaviours that implement PointerHandler.
+struct PointerEvent {
+  Vec2 position;       // screen pixels, origin bottom-left
+  Vec2 delta;          // movement since the last event of this press
+  Vec2 pressPosition;  // where the press began
+};
+
+// Mix into a behaviour to receive pointer events for its UI object (or any object whose rect
+// is under the pointer): the topmost raycast target under the pointer, then its parents.
+class PointerHandler {
+ public:
+  virtual ~PointerHandler() = default;
+  virtual void onPointerDown(const PointerEvent&) {}
+  virtual void onPointerUp(const PointerEvent&) {}
+  virtual void onPointerClick(const PointerEvent&) {}
+  virtual void onBeginDrag(const PointerEvent&) {}
+  virtual void onDrag(const PointerEvent&) {}
+  virtual void onEndDrag(const PointerEvent&) {}
+};
+
+template <>
+struct EnumNames<ImageType> {
+  static constexpr const char* const names[] = {"Simple", "Sliced", "Filled"};
+  static constexpr int count = 3;
+};
+template <>
+struct EnumNames<FillMethod> {
+  static constexpr const char* const names[] = {"Horizontal", "Vertical", "Radial360"};
+  static constexpr int count = 3;
+};
+template <>
+struct EnumNames<TextAlign> {
+  static constexpr const char* const names[] = {"UpperLeft",  "UpperCenter",  "UpperRight",
+                                                "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                                "LowerLeft",  "LowerCenter",  "LowerRight"};
+  static constexpr int count = 9;
+};
+
+}  // namespace rm
