@@ -1,2 +1,3 @@
-// The `rescue` program; the real runner replaces this placeholder.
-int main() { return 0; }
+#include "engine/runner/Cli.h"
+
+int main(int argc, char** argv) { return rm::engine::runCli(argc, argv); }

@@ -151,8 +151,9 @@ class TypeTable {
  public:
   explicit TypeTable(ComponentType& type) : type_(type) {}
 
-  template <class M>
-  TypeTable& field(const char* name, M T::*member) {
+  template <class M, class Base>
+    requires std::is_base_of_v<Base, T>
+  TypeTable& field(const char* name, M Base::*member) {
     type_.fields.push_back({name, [member](Component& c, FieldReader& r) {
                               FieldCodec<M>::read(r, static_cast<T&>(c).*member);
                             }});

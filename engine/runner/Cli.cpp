@@ -1,0 +1,203 @@
+#include "engine/runner/Cli.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "engine/runner/GameHost.h"
+#include "engine/runner/Script.h"
+#include "engine/scene/SceneManager.h"
+
+namespace rm::engine {
+
+namespace {
+
+bool toNumber(const std::string& s, long long& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+bool toNumber(const std::string& s, double& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "rescue: %s\n", message.c_str());
+  return 2;
+}
+
+bool displayPresent() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
+
+}  // namespace
+
+std::string cliUsage() {
+  return "usage: rescue [options]\n"
+         "  --headless            run without a window (needs --frames, --seconds or --play)\n"
+         "  --scene NAME          start in this scene (default: the first of the build list)\n"
+         "  --frames N            stop after N frames\n"
+         "  --seconds S           stop after S seconds of game time\n"
+         "  --play SCRIPT         drive the game with an input script\n"
+         "  --save-dir DIR        keep the saved store in DIR\n"
+         "  --print-store         print every saved key as key<TAB>type<TAB>value and exit\n"
+         "  --log-file FILE       also write the log to FILE\n"
+         "  --seed N              seed of the random numbers (default 1)\n"
+         "  --frame-time S        headless frame length in seconds (default 1/60)\n"
+         "  --assets DIR          the assets folder\n"
+         "  --check-scene NAME    check a scene file and exit\n"
+         "  --help                this text\n";
+}
+
+std::optional<CliOptions> parseCli(const std::vector<std::string>& args, std::string& error) {
+  CliOptions o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](const char* what) -> const std::string* {
+      if (i + 1 >= args.size()) {
+        error = a + " needs " + what;
+        return nullptr;
+      }
+      return &args[++i];
+    };
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--print-store") {
+      o.printStore = true;
+    } else if (a == "--scene" || a == "--check-scene" || a == "--play" || a == "--save-dir" ||
+               a == "--log-file" || a == "--assets") {
+      const std::string* v = value("a value");
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = a + " needs a non-empty value";
+        return std::nullopt;
+      }
+      if (a == "--scene") o.scene = *v;
+      if (a == "--check-scene") o.checkScene = *v;
+      if (a == "--play") o.play = *v;
+      if (a == "--save-dir") o.saveDir = *v;
+      if (a == "--log-file") o.logFile = *v;
+      if (a == "--assets") o.assets = *v;
+    } else if (a == "--frames" || a == "--seed") {
+      const std::string* v = value("a whole number");
+      if (!v) return std::nullopt;
+      long long n;
+      if (!toNumber(*v, n) || n < 0) {
+        error = a + " needs a whole number >= 0, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      if (a == "--frames") o.frames = n;
+      if (a == "--seed") o.seed = static_cast<unsigned long long>(n);
+    } else if (a == "--seconds" || a == "--frame-time") {
+      const std::string* v = value("a number of seconds");
+      if (!v) return std::nullopt;
+      double d;
+      if (!toNumber(*v, d) || d < 0 || (a == "--frame-time" && (d <= 0 || d > 1))) {
+        error = a + " needs a number of seconds" + std::string(a == "--frame-time" ? " in (0, 1]" : " >= 0") +
+                ", not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      if (a == "--seconds") o.seconds = d;
+      if (a == "--frame-time") o.frameTime = d;
+    } else {
+      error = "unknown option \"" + a + "\" (see --help)";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+namespace {
+
+int printStore(const CliOptions& o) {
+  Log log;
+  log.setEcho(false);
+  SqliteStore store(o.saveDir.empty() ? SqliteStore::defaultDirectory() : std::filesystem::path(o.saveDir), log);
+  for (const auto& line : log.history()) std::fprintf(stderr, "rescue: %s\n", line.text.c_str());
+  for (const auto& e : store.entries())
+    std::printf("%s\t%s\t%s\n", e.key.c_str(), SqliteStore::typeName(e.type), e.value.c_str());
+  return 0;
+}
+
+int runHeadless(const CliOptions& o) {
+  std::optional<Script> script;
+  if (!o.play.empty()) {
+    std::string error;
+    script = Script::load(o.play, error);
+    if (!script) return fail(error);
+  }
+  if (o.frames < 0 && o.seconds < 0 && !script && o.checkScene.empty())
+    return fail("a headless run needs --frames, --seconds or --play to know when to stop");
+
+  HostOptions h;
+  h.headless = true;
+  h.assets = o.assets;
+  h.saveDir = o.saveDir;
+  h.seed = o.seed;
+  h.logFile = o.logFile;
+  GameHost host(h);
+  SceneManager& scenes = host.engine.sceneManager();
+  if (!scenes.settingsOk()) return fail(scenes.settingsError());
+  if (!o.checkScene.empty()) {
+    std::string problem = scenes.check(o.checkScene);
+    if (!problem.empty()) return fail(problem);
+    std::printf("%s: ok\n", o.checkScene.c_str());
+    return 0;
+  }
+  const std::string first = o.scene.empty() ? scenes.sceneNameAt(0) : o.scene;
+  if (!host.start(first)) {
+    const auto& hist = host.log.history();
+    return fail(hist.empty() ? "cannot load scene \"" + first + "\"" : hist.back().text);
+  }
+  std::optional<ScriptRunner> runner;
+  if (script) runner.emplace(host, std::move(*script), static_cast<float>(o.frameTime));
+
+  long long frame = 0;
+  double elapsed = 0;
+  bool scriptRunning = runner.has_value();
+  for (;;) {
+    if (o.frames >= 0 && frame >= o.frames) break;
+    if (o.seconds >= 0 && elapsed >= o.seconds - 1e-9) break;
+    if (host.device->quitRequested()) break;
+    if (runner && scriptRunning) {
+      scriptRunning = runner->beforeFrame();
+      if (runner->failed() || runner->quitRequested()) break;
+      // Without a frame or time limit the script decides when the run ends.
+      if (!scriptRunning && o.frames < 0 && o.seconds < 0) break;
+    }
+    host.frame(static_cast<float>(o.frameTime));
+    ++frame;
+    elapsed += o.frameTime;
+  }
+  host.shutdown();
+  if (runner && runner->failed()) {
+    std::fprintf(stderr, "rescue: %s\n", runner->failure().c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int runCli(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto o = parseCli(args, error);
+  if (!o) return fail(error);
+  if (o->help) {
+    std::fputs(cliUsage().c_str(), stdout);
+    return 0;
+  }
+  if (o->printStore) return printStore(*o);
+  if (o->headless || !o->checkScene.empty()) return runHeadless(*o);
+  if (!displayPresent())
+    return fail("no display found (DISPLAY is not set); run with --headless to play without a window");
+  return fail("this build has no window support yet; run with --headless");
+}
+
+}  // namespace rm::engine

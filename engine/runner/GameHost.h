@@ -1,0 +1,67 @@
+// Everything one run of the game needs, wired together: log, saved store, clock, locale,
+// device, the engine and its UI events. Tests build one per case; the `rescue` program builds one.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/device/BrowserOpener.h"
+#include "engine/device/Clocks.h"
+#include "engine/device/Locales.h"
+#include "engine/device/SystemDevice.h"
+#include "engine/store/SqliteStore.h"
+#include "engine/ui/UiEvents.h"
+
+namespace rm::engine {
+
+struct HostOptions {
+  std::filesystem::path assets;    // empty: findAssets()
+  std::filesystem::path saveDir;   // empty: SqliteStore::defaultDirectory()
+  bool headless = true;
+  // Headless runs are reproducible: a fake clock, a fixed locale and a recording browser.
+  bool fakeClock = true;
+  std::string locale = "en-US";
+  bool recordBrowser = true;
+  uint64_t seed = 1;
+  bool echoLog = true;
+  bool keepLogHistory = true;
+  std::string logFile;
+  Vec2 screenSize{1280, 720};
+};
+
+class GameHost {
+ public:
+  explicit GameHost(HostOptions options);
+  ~GameHost();
+
+  // Loads a scene now (start-up); false when it is missing or bad (the reason is logged).
+  bool start(const std::string& scene);
+  // One frame of `dt` seconds.
+  void frame(float dt) { engine.frame(dt); }
+  // Saves and ends callbacks; called by the destructor too.
+  void shutdown();
+
+  static std::filesystem::path findAssets();
+
+  HostOptions options;
+  Log log;
+  std::unique_ptr<SqliteStore> store;
+  std::unique_ptr<Clock> clock;
+  FakeClock* fakeClock = nullptr;  // set when options.fakeClock
+  std::unique_ptr<Locale> locale;
+  std::unique_ptr<BrowserOpener> browser;
+  RecordingBrowserOpener* recordingBrowser = nullptr;
+  std::unique_ptr<SystemDevice> device;
+  std::unique_ptr<Engine> enginePtr;
+  Engine& engine;
+  UiEvents ui;
+
+ private:
+  Engine& makeEngine();
+  bool shutDown_ = false;
+};
+
+}  // namespace rm::engine

@@ -1,0 +1,65 @@
+// A game host over a throw-away assets folder: tests write small scene files and step frames.
+#pragma once
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/runner/GameHost.h"
+#include "engine/scene/SceneManager.h"
+#include "support/TempDir.h"
+
+namespace rm::test {
+
+class TestGame {
+ public:
+  // `scenes` maps scene names (build order = map order unless `order` is given) to file text.
+  explicit TestGame(std::map<std::string, std::string> scenes, std::vector<std::string> order = {},
+                    std::map<std::string, std::string> templates = {}) {
+    std::filesystem::create_directories(dir_ / "assets/scenes");
+    std::filesystem::create_directories(dir_ / "assets/templates");
+    if (order.empty())
+      for (auto& [name, text] : scenes) order.push_back(name);
+    std::string list;
+    for (auto& n : order) list += (list.empty() ? "\"" : ", \"") + n + "\"";
+    write("assets/build.json", "{\"scenes\": [" + list + "], \"tags\": [\"Obstacle\"], \"layers\": {\"8\": \"Player\"}}");
+    for (auto& [name, text] : scenes) write("assets/scenes/" + name + ".json", text);
+    for (auto& [name, text] : templates) write("assets/templates/" + name + ".json", text);
+    engine::HostOptions o;
+    o.assets = dir_ / "assets";
+    o.saveDir = dir_ / "save";
+    o.echoLog = false;
+    host = std::make_unique<engine::GameHost>(o);
+  }
+
+  void write(const std::string& rel, const std::string& text) {
+    std::ofstream(dir_ / rel) << text;
+  }
+  bool start(const std::string& scene) { return host->start(scene); }
+  void frames(int n, float dt = 1.0f / 60.0f) {
+    for (int i = 0; i < n; ++i) host->frame(dt);
+  }
+  engine::Engine& engine() { return host->engine; }
+  Log& log() { return host->log; }
+  GameObject* find(const std::string& path) { return host->engine.sceneManager().findByPath(path); }
+  template <class T>
+  T& component(const std::string& path) {
+    GameObject* go = find(path);
+    if (!go) throw std::runtime_error("no object " + path);
+    T* c = go->getComponent<T>();
+    if (!c) throw std::runtime_error("no component on " + path);
+    return *c;
+  }
+  int errorLines() const {
+    int n = 0;
+    for (auto& l : host->log.history()) n += l.level == LogLevel::Error;
+    return n;
+  }
+  const std::filesystem::path& dir() const { return dir_.path(); }
+
+  TempDir dir_;
+  std::unique_ptr<engine::GameHost> host;
+};
+
+}  // namespace rm::test
