@@ -334,7 +334,7 @@ void SceneLoader::resolve(Context& ctx, const std::vector<GameObject*>& roots, b
     }
     if (!target) throw DataError(ctx.label + ": " + ref.where + ": no object at path " + quote(ref.path));
     if (!ref.assign(*target))
-      throw DataError(ctx.label + ": " + ref.where + ": object " + quote(ref.path) + " has no " + ref.wanted);
+      throw DataError(ctx.label + ": " + ref.where + ": object " + quote(ref.path) + " lacks " + ref.wanted);
   }
   ctx.refs.clear();
 }

@@ -15,8 +15,10 @@ namespace rm::test {
 class TestGame {
  public:
   // `scenes` maps scene names (build order = map order unless `order` is given) to file text.
-  explicit TestGame(std::map<std::string, std::string> scenes, std::vector<std::string> order = {},
-                    std::map<std::string, std::string> templates = {}) {
+  using Files = std::map<std::string, std::string>;
+  // A single scene.
+  TestGame(const std::string& name, const std::string& text) : TestGame(Files{{name, text}}) {}
+  explicit TestGame(Files scenes, std::vector<std::string> order = {}, Files templates = {}) {
     std::filesystem::create_directories(dir_ / "assets/scenes");
     std::filesystem::create_directories(dir_ / "assets/templates");
     if (order.empty())

@@ -1,0 +1,115 @@
+// Scene objects: transforms and hierarchy, component lookup, tags, removal, the error boundary.
+#include <gtest/gtest.h>
+
+#include "platform/Game.h"
+#include "support/TestGame.h"
+
+using namespace rm;
+
+namespace {
+
+class Probe : public Behaviour {
+ public:
+  Ref<GameObject> missing;
+  Array<int> values{1, 2, 3};
+  int frames = 0;
+  int mode = 0;  // 0 fine, 1 uses a missing reference, 2 indexes out of range
+  void onFrame() override {
+    ++frames;
+    if (mode == 1) missing->setActive(false);
+    if (mode == 2) values[3] = 0;
+  }
+};
+
+void expectNear(Vec3 a, Vec3 b) {
+  EXPECT_NEAR(a.x, b.x, 1e-4f);
+  EXPECT_NEAR(a.y, b.y, 1e-4f);
+  EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+const char* kScene = R"({"objects": [
+  {"name": "Root", "position": [10, 0, 0], "rotation": [0, 90, 0], "scale": [2, 2, 2],
+   "components": [{"type": "Probe"}],
+   "children": [
+     {"name": "A", "position": [0, 0, 1], "active": false, "components": [{"type": "Probe"}]},
+     {"name": "B", "tag": "Obstacle", "children": [{"name": "B1", "components": [{"type": "Probe"}]}]}]}]})";
+
+}  // namespace
+
+RM_COMPONENT(Probe) { t.field("mode", &Probe::mode); }
+
+TEST(Objects, TransformsCombineThroughTheHierarchy) {
+  test::TestGame game("S", kScene);
+  ASSERT_TRUE(game.start("S"));
+  Transform& a = game.find("Root/A")->transform();
+  // Parent yawed 90 degrees and scaled 2: local forward 1 lands 2 units along world +X.
+  expectNear(a.position(), {12, 0, 0});
+  expectNear(a.forward(), {1, 0, 0});
+  expectNear(a.transformPoint({0, 0, 1}), {14, 0, 0});
+  expectNear(a.inverseTransformPoint({14, 0, 0}), {0, 0, 1});
+  // Reparenting keeps the world pose.
+  a.setParent(nullptr);
+  expectNear(a.position(), {12, 0, 0});
+  expectNear(a.localScale(), {2, 2, 2});
+  EXPECT_EQ(game.engine().scenes().activeScene().rootObjects().size(), 2u);
+  a.lookAt(Vec3{12, 0, -5});
+  expectNear(a.forward(), {0, 0, -1});
+  a.rotate(Vec3::up(), 90.0f, Space::World);
+  expectNear(a.forward(), {-1, 0, 0});
+}
+
+TEST(Objects, ComponentLookupIsDepthFirstAndSkipsInactive) {
+  test::TestGame game("S", kScene);
+  ASSERT_TRUE(game.start("S"));
+  GameObject* root = game.find("Root");
+  EXPECT_EQ(root->getComponentInChildren<Probe>(), root->getComponent<Probe>());
+  auto all = root->getComponentsInChildren<Probe>();
+  ASSERT_EQ(all.size(), 2u) << "the inactive child is skipped";
+  EXPECT_EQ(&all[1]->gameObject(), game.find("Root/B/B1"));
+  EXPECT_EQ(root->getComponentsInChildren<Probe>(true).size(), 3u);
+  EXPECT_EQ(game.engine().scenes().findWithTag("Obstacle"), game.find("Root/B"));
+  EXPECT_EQ(game.engine().scenes().find("B1"), game.find("Root/B/B1"));
+  EXPECT_EQ(game.engine().scenes().find("A"), nullptr) << "inactive objects are found by path only";
+  EXPECT_EQ(&root->transform().child(1).gameObject(), game.find("Root/B"));
+  EXPECT_THROW(root->transform().child(2), IndexOutOfRange);
+}
+
+TEST(Objects, DestroyAfterDelayAndRefsReadAbsent) {
+  test::TestGame game("S", kScene);
+  ASSERT_TRUE(game.start("S"));
+  Ref<GameObject> b = game.find("Root/B");
+  Ref<Probe> probe = game.find("Root/B/B1")->getComponent<Probe>();
+  int id = b->instanceId();
+  game.engine().scenes().destroy(*b, 0.5f);
+  game.frames(29);
+  EXPECT_TRUE(b);
+  game.frames(2);
+  EXPECT_FALSE(b);
+  EXPECT_FALSE(probe) << "children go with their parent";
+  EXPECT_THROW(b->name(), MissingReference);
+  GameObject& fresh = game.engine().scenes().create("Fresh");
+  EXPECT_NE(fresh.instanceId(), id);
+}
+
+struct BoundaryCase {
+  int mode;
+  const char* message;
+};
+
+class ErrorBoundary : public ::testing::TestWithParam<BoundaryCase> {};
+
+TEST_P(ErrorBoundary, EndsTheCallbackLogsOnceAndTheLoopGoesOn) {
+  test::TestGame game("S", kScene);
+  ASSERT_TRUE(game.start("S"));
+  game.component<Probe>("Root").mode = GetParam().mode;
+  game.frames(1);
+  ASSERT_EQ(game.errorLines(), 1);
+  EXPECT_TRUE(game.log().contains(GetParam().message)) << game.log().history().back().text;
+  game.frames(2);
+  EXPECT_EQ(game.component<Probe>("Root").frames, 3);
+  EXPECT_EQ(game.component<Probe>("Root/B/B1").frames, 3) << "other behaviours keep running";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ErrorBoundary,
+                         ::testing::Values(BoundaryCase{1, "Error: S:Root Probe.onFrame: missing reference"},
+                                           BoundaryCase{2, "Error: S:Root Probe.onFrame: index 3 is out of range (length 3)"}));
