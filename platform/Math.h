@@ -23,7 +23,7 @@ inline float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); 
 inline float lerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
 inline float inverseLerp(float a, float b, float v) { return a != b ? clamp01((v - a) / (b - a)) : 0.0f; }
 // Floating-point remainder with the sign of the dividend (C fmod).
-inline float fmodf(float x, float y) { return std::fmod(x, y); }
+inline float floatRemainder(float x, float y) { return std::fmod(x, y); }
 // IEEE remainder: x - n*y with n the integer nearest x/y (ties to even).
 inline float ieeeRemainder(float x, float y) { return std::remainder(x, y); }
 // Wraps t into [0, length).

@@ -195,8 +195,8 @@ Quat Quat::lerp(Quat a, Quat b, float t) {
 
 Quat Quat::rotateTowards(Quat from, Quat to, float maxDegrees) {
   float a = angle(from, to);
-  if (a < 1e-4f) return to;
-  return slerpUnclamped(from, to, std::min(1.0f, maxDegrees / a));
+  if (a < 1e-4f || maxDegrees >= a) return to;
+  return slerpUnclamped(from, to, maxDegrees / a);
 }
 
 // ---- matrix ----

@@ -1,0 +1,101 @@
+// The `rescue` program run as a person or a script would: exit statuses and what it prints.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sys/wait.h>
+
+#include "support/TempDir.h"
+
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out;  // standard output and error together
+};
+
+Outcome run(const std::string& args) {
+  std::string cmd = std::string(RM_RESCUE_EXE) + " " + args + " 2>&1";
+  Outcome r{-1, {}};
+  FILE* p = popen(cmd.c_str(), "r");
+  std::array<char, 4096> buf{};
+  while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+std::string script(const rm::test::TempDir& dir, const std::string& text) {
+  static int n = 0;
+  auto path = dir / ("run" + std::to_string(n++) + ".play");
+  std::ofstream(path) << text;
+  return path.string();
+}
+
+}  // namespace
+
+TEST(Cli, ExitStatusTellsHowTheRunEnded) {
+  rm::test::TempDir dir;
+  const std::string save = " --save-dir " + (dir / "save").string();
+  struct Case {
+    std::string args;
+    int status;
+    std::string says;
+  };
+  const std::vector<Case> cases{
+      {"--headless --frames 3" + save, 0, ""},
+      {"--frames", 2, "rescue: --frames needs a whole number"},
+      {"--headless --frames many", 2, "--frames needs a whole number >= 0, not \"many\""},
+      {"--bogus", 2, "unknown option \"--bogus\""},
+      {"--headless", 2, "needs --frames, --seconds or --play"},
+      {"--headless --frames 1 --scene demo" + save, 2, "no scene \"demo\" in the build list"},
+      {"--headless --play " + script(dir, "wait 1\nexplode now\n") + save, 2, "run0.play:2: unknown step \"explode\""},
+      {"--headless --play " + script(dir, "wait 1.05\nexpect-text Canvas/CountLabel Count: 9\n") + save, 1,
+       "run1.play:2: expect-text: \"Canvas/CountLabel\" shows \"Count: 1\""},
+      {"--headless --play " + script(dir, "click Canvas/Nothing\n") + save, 1, "no object at path \"Canvas/Nothing\""},
+      {"--headless --play /nonexistent.play" + save, 2, "/nonexistent.play: cannot open the input script"},
+  };
+  for (const auto& c : cases) {
+    Outcome r = run(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
+  }
+}
+
+TEST(Cli, WindowWithoutDisplaySaysSo) {
+  std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(RM_RESCUE_EXE) + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  char buf[512] = {};
+  size_t n = fread(buf, 1, sizeof buf - 1, p);
+  int st = pclose(p);
+  EXPECT_EQ(WEXITSTATUS(st), 2);
+  EXPECT_NE(std::string(buf, n).find("no display"), std::string::npos) << buf;
+}
+
+TEST(Cli, PlaythroughSavesAndPrintStoreShowsIt) {
+  rm::test::TempDir dir;
+  const std::string save = " --save-dir " + (dir / "save").string();
+  Outcome r = run("--headless --play " + std::string(RM_SOURCE_DIR) + "/tests/playthroughs/demo.play" + save);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("Demo: saved count 3"), std::string::npos);
+  Outcome p = run("--print-store" + save);
+  EXPECT_EQ(p.status, 0);
+  EXPECT_EQ(p.out, "demo.count\tint\t3\n");
+  // The next run starts from the saved count.
+  Outcome again = run("--headless --play " + script(dir, "frames 1\nexpect-text Canvas/CountLabel Count: 3\n") + save);
+  EXPECT_EQ(again.status, 0) << again.out;
+}
+
+TEST(Cli, DamagedStoreIsMovedAsideAndTheGameGoesOn) {
+  rm::test::TempDir dir;
+  std::filesystem::create_directories(dir / "save");
+  std::ofstream(dir / "save/store.db") << "this is not a database, just some bytes that got in the way";
+  Outcome r = run("--headless --frames 2 --save-dir " + (dir / "save").string());
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("is damaged"), std::string::npos) << r.out;
+  int aside = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir / "save"))
+    aside += e.path().filename().string().rfind("store.db.damaged-", 0) == 0;
+  EXPECT_EQ(aside, 1);
+}
