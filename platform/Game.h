@@ -5,6 +5,7 @@
 #include "platform/Math.h"
 #include "platform/Objects.h"
 #include "platform/Registry.h"
+#include "platform/Rendering.h"
 #include "platform/Scenes.h"
 #include "platform/Sequences.h"
 #include "platform/Services.h"

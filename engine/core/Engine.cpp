@@ -262,6 +262,13 @@ void Engine::removeSystem(System* system) {
 
 // ---- removal ----
 
+void Engine::retire(GameObject& go) {
+  go.markDestroying();
+  for (auto& c : go.components())
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) removeFromLists(*b);
+  for (Transform* child : go.transform().children()) retire(child->gameObject());
+}
+
 void Engine::destroyNow(GameObject& go) {
   go.markDestroying();
   std::vector<Transform*> children = go.transform().children();

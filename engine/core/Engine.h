@@ -79,6 +79,8 @@ class Engine final : public Services {
   // Removes an object and its children now: disabled and destroyed callbacks, sequences ended.
   void destroyNow(GameObject& object);
   void destroyComponentNow(Component& component);
+  // Marks an object and its children as being destroyed: they leave the dispatch lists at once.
+  void retire(GameObject& object);
   // Names a component for error lines: "Scene:Path Type".
   static std::string describe(const Component* c);
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/DrawCallbacks.h"
 #include "engine/core/Engine.h"
 #include "engine/device/BrowserOpener.h"
 #include "engine/device/Clocks.h"
@@ -58,6 +59,7 @@ class GameHost {
   std::unique_ptr<Engine> enginePtr;
   Engine& engine;
   UiEvents ui;
+  DrawCallbacks drawCallbacks;
 
  private:
   Engine& makeEngine();

@@ -210,7 +210,7 @@ GameObject& SceneManager::instantiate(const TemplateRef& templ, Vec3 position, Q
 void SceneManager::destroy(GameObject& object, float delaySeconds) {
   if (object.destroying()) return;
   if (delaySeconds <= 0.0f) {
-    object.markDestroying();  // no further callbacks from now on
+    engine_.retire(object);  // no further callbacks from now on
     removals_.push_back({Ref<GameObject>(object), 0.0});
   } else {
     removals_.push_back({Ref<GameObject>(object), engine_.time().time() + delaySeconds});

@@ -26,6 +26,7 @@ class Recorder : public Behaviour {
   void onLateFrame() override { note("late"); }
   void onPause(bool p) override { note(p ? "pause" : "resume"); }
   void onDestroy() override { note("destroy"); }
+  void onWillDraw() override { note("draw"); }
   Sequence seq() {
     note("seq-first");
     for (;;) {
@@ -46,21 +47,21 @@ RM_COMPONENT(Quiet) {}
 TEST(Lifecycle, FrameOrderIsPinned) {
   journal.clear();
   test::TestGame game("S", R"({"objects": [
-      {"name": "A", "components": [{"type": "Recorder", "id": "a"}]},
+      {"name": "A", "components": [{"type": "Recorder", "id": "a"}, {"type": "Renderer"}]},
       {"name": "B", "components": [{"type": "Recorder", "id": "b"}],
        "children": [{"name": "C", "active": false, "components": [{"type": "Recorder", "id": "c"}]}]}]})");
   ASSERT_TRUE(game.start("S"));
   // Created and enabled per object in hierarchy order at load; nothing for the inactive child.
   EXPECT_EQ(journal, (std::vector<std::string>{"a.create", "a.enable", "b.create", "b.enable"}));
   journal.clear();
-  // One frame of 0.02 s: start pass, one physics step, frame pass, sequences, late pass.
+  // One frame of 0.02 s: start pass, one physics step, frame pass, sequences, late pass, drawing.
   game.frames(1, 0.02f);
   EXPECT_EQ(journal, (std::vector<std::string>{"a.start", "a.seq-first", "b.start", "b.seq-first", "a.fixed",
-                                               "b.fixed", "a.frame", "b.frame", "a.late", "b.late"}));
+                                               "b.fixed", "a.frame", "b.frame", "a.late", "b.late", "a.draw"}));
   journal.clear();
   game.frames(1, 0.02f);
   EXPECT_EQ(journal, (std::vector<std::string>{"a.fixed", "b.fixed", "a.frame", "b.frame", "a.seq", "b.seq",
-                                               "a.late", "b.late"}));
+                                               "a.late", "b.late", "a.draw"}));
   journal.clear();
   game.engine().setPaused(true);
   game.engine().setPaused(false);
@@ -78,7 +79,7 @@ TEST(Lifecycle, FrameOrderIsPinned) {
   game.engine().scenes().destroy(*game.find("A"));
   EXPECT_TRUE(journal.empty()) << "removal waits for the end of the frame";
   game.frames(1, 0.001f);
-  EXPECT_EQ(journal, (std::vector<std::string>{"a.frame", "a.late", "a.disable", "a.destroy"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"a.disable", "a.destroy"}));
 }
 
 TEST(Lifecycle, DisabledBehaviourStartsWhenFirstEnabled) {
