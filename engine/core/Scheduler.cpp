@@ -104,21 +104,12 @@ bool Scheduler::ready(const Entry& e, bool physicsPass, int64_t counter) const {
   return false;
 }
 
-void Scheduler::resumeAfterPhysicsStep(int64_t step) {
-  size_t n = entries_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Entry& e = entries_[i];
-    if (e.finished || e.running) continue;
-    if (!e.owner || !e.owner->gameObject().activeInHierarchy() || e.owner->gameObject().destroying()) {
-      finish(e);
-      continue;
-    }
-    if (ready(e, true, step)) resume(e);
-  }
-  compact();
-}
+void Scheduler::resumeAfterPhysicsStep(int64_t step) { resumePass(true, step); }
 
-void Scheduler::resumeFramePass(int64_t frame) {
+void Scheduler::resumeFramePass(int64_t frame) { resumePass(false, frame); }
+
+void Scheduler::resumePass(bool physicsPass, int64_t counter) {
+  // Sequences started during the pass wait for the next one.
   size_t n = entries_.size();
   for (size_t i = 0; i < n; ++i) {
     Entry& e = entries_[i];
@@ -127,7 +118,7 @@ void Scheduler::resumeFramePass(int64_t frame) {
       finish(e);
       continue;
     }
-    if (ready(e, false, frame)) resume(e);
+    if (ready(e, physicsPass, counter)) resume(e);
   }
   compact();
 }

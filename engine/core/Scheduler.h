@@ -43,6 +43,7 @@ class Scheduler final : public SequenceScheduler {
   void resume(Entry& e);
   void finish(Entry& e);
   bool ready(const Entry& e, bool physicsPass, int64_t counter) const;
+  void resumePass(bool physicsPass, int64_t counter);
   void compact();
 
   Engine& engine_;
