@@ -1,0 +1,196 @@
+// Raycast car over Bullet's btRaycastVehicle, with the game's drive rules on top.
+#include "engine/physics/Vehicle.h"
+
+#include <algorithm>
+
+#include "engine/physics/DriveRules.h"
+#include "engine/physics/WorldImpl.h"
+
+namespace rm::physics {
+
+using detail::Body;
+using detail::fromBt;
+using detail::toBt;
+
+namespace {
+
+// Suspension rays ignore the car itself, triggers and layers the chassis does not collide with;
+// Bullet's default raycaster would lose grip as soon as a wheel entered a trigger zone.
+struct WheelRaycaster : btVehicleRaycaster {
+  detail::WorldImpl* world = nullptr;
+  const Body* chassis = nullptr;
+
+  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+    struct Callback : btCollisionWorld::ClosestRayResultCallback {
+      using ClosestRayResultCallback::ClosestRayResultCallback;
+      const Body* self = nullptr;
+      std::uint32_t mask = kAllLayers;
+      bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const Body* b =
+            detail::WorldImpl::fromObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return b && b != self && !b->trigger && ((mask >> b->layer) & 1u);
+      }
+    } cb(from, to);
+    cb.self = chassis;
+    cb.mask = world->layerMasks[chassis->layer];
+    world->world->rayTest(from, to, cb);
+    if (!cb.hasHit()) return nullptr;
+    const btRigidBody* ground = btRigidBody::upcast(cb.m_collisionObject);
+    if (!ground) return nullptr;
+    result.m_hitPointInWorld = cb.m_hitPointWorld;
+    result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
+    result.m_distFraction = cb.m_closestHitFraction;
+    return const_cast<btRigidBody*>(ground);
+  }
+};
+
+}  // namespace
+
+BodyDesc VehicleDesc::defaultChassis() {
+  BodyDesc d;
+  // Box above the body origin so the centre of mass sits low, as in a real car.
+  d.shapes = {ShapeDesc::box({0.9f, 0.35f, 2.1f}, Pose{{0.0f, 0.25f, 0.0f}, Quat::identity()})};
+  d.mass = 1500.0f;
+  d.angularDrag = 0.05f;
+  return d;
+}
+
+struct Vehicle::Impl : detail::StepListener {
+  PhysicsWorld* world = nullptr;
+  VehicleDesc desc;
+  BodyId chassis;
+  bool ownsChassis = false;
+  VehicleInput input;
+  WheelRaycaster raycaster;
+  btRaycastVehicle::btVehicleTuning tuning;
+  std::unique_ptr<btRaycastVehicle> vehicle;
+
+  Body* chassisBody() const { return world ? world->internals().get(chassis) : nullptr; }
+
+  void detach() {
+    if (vehicle && world) world->internals().world->removeAction(vehicle.get());
+    vehicle.reset();
+  }
+
+  float forwardSpeed() const {
+    const Body* b = chassisBody();
+    if (!b || !vehicle) return 0.0f;
+    return b->rb->getLinearVelocity().dot(vehicle->getForwardVector());
+  }
+
+  void preStep(float dt) override {
+    Body* b = chassisBody();
+    if (!b || !vehicle || !b->isDynamic()) return;
+    const float mass = b->mass;
+    const float v = forwardSpeed();
+    const detail::DriveCommand cmd = detail::driveRules(input.throttle, input.brake, v, desc.reverseAllowed);
+
+    // Wheels in the air carry no drive; the speed cap is shared by the ones on the ground.
+    int drivenOnGround = 0;
+    for (int i = 0; i < vehicle->getNumWheels(); ++i)
+      if (desc.wheels[static_cast<std::size_t>(i)].driven && vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact)
+        ++drivenOnGround;
+    const float radius = std::max(desc.wheelRadius, 0.01f);
+    const float wanted = cmd.drive * desc.engineTorque / radius * static_cast<float>(drivenOnGround);
+    const float total = detail::limitDriveForce(wanted, v, desc.maxSpeedKmh / 3.6f, mass, dt);
+    const float perWheel = total / static_cast<float>(std::max(1, drivenOnGround));
+    const float steer = std::clamp(input.steer, -1.0f, 1.0f) * desc.maxSteerAngle * kDeg2Rad;
+
+    for (int i = 0; i < vehicle->getNumWheels(); ++i) {
+      const WheelDesc& wd = desc.wheels[static_cast<std::size_t>(i)];
+      btWheelInfo& w = vehicle->getWheelInfo(i);
+      // Bullet scales the spring by chassis mass; ours are per-wheel rates in N/m and N*s/m.
+      w.m_suspensionStiffness = desc.suspensionStiffness / mass;
+      w.m_wheelsDampingCompression = desc.suspensionDamping / mass;
+      w.m_wheelsDampingRelaxation = desc.suspensionDamping / mass;
+      w.m_maxSuspensionForce = mass * 9.81f * 10.0f;
+      w.m_frictionSlip = desc.frictionSlip;
+      w.m_rollInfluence = desc.rollInfluence;
+      float brakeTorque = cmd.brake * desc.brakeTorque;
+      if (input.handbrake && !wd.steered) brakeTorque = std::max(brakeTorque, desc.handbrakeTorque);
+      // Bullet's brake is the largest rolling impulse per step; it only acts without engine force.
+      const float engine = wd.driven && brakeTorque <= 0.0f ? perWheel : 0.0f;
+      vehicle->applyEngineForce(engine, i);
+      vehicle->setBrake(brakeTorque / radius * dt, i);
+      vehicle->setSteeringValue(wd.steered ? steer : 0.0f, i);
+    }
+  }
+
+  void bodyDestroyed(BodyId id) override {
+    if (id != chassis) return;
+    detach();
+    chassis = {};
+    ownsChassis = false;
+  }
+
+  void worldDestroyed() override {
+    detach();
+    world = nullptr;
+  }
+};
+
+Vehicle::Vehicle(PhysicsWorld& world, const VehicleDesc& desc) : impl_(std::make_unique<Impl>()) {
+  Impl& v = *impl_;
+  v.world = &world;
+  v.desc = desc;
+  v.chassis = desc.body;
+  if (!world.isValid(v.chassis)) {
+    v.chassis = world.createBody(desc.chassis);
+    v.ownsChassis = true;
+  }
+  detail::WorldImpl& w = world.internals();
+  w.listeners.push_back(&v);
+  Body* b = w.get(v.chassis);
+  if (!b || !b->isDynamic()) return;
+
+  v.raycaster.world = &w;
+  v.raycaster.chassis = b;
+  v.vehicle = std::make_unique<btRaycastVehicle>(v.tuning, b->rb.get(), &v.raycaster);
+  // Our axes: +X right, +Y up, +Z forward.
+  v.vehicle->setCoordinateSystem(0, 1, 2);
+  const btVector3 down(0, -1, 0), axle(-1, 0, 0);
+  for (const WheelDesc& wd : desc.wheels)
+    v.vehicle->addWheel(toBt(wd.position), down, axle, desc.suspensionRestLength, desc.wheelRadius, v.tuning,
+                        wd.steered);
+  for (int i = 0; i < v.vehicle->getNumWheels(); ++i)
+    v.vehicle->getWheelInfo(i).m_maxSuspensionTravelCm = desc.suspensionRestLength * 100.0f;
+  w.world->addAction(v.vehicle.get());
+}
+
+Vehicle::~Vehicle() {
+  Impl& v = *impl_;
+  if (!v.world) return;
+  v.detach();
+  std::erase(v.world->internals().listeners, &v);
+  if (v.ownsChassis) v.world->destroyBody(v.chassis);
+}
+
+void Vehicle::setInput(const VehicleInput& input) { impl_->input = input; }
+const VehicleInput& Vehicle::input() const { return impl_->input; }
+BodyId Vehicle::body() const { return impl_->chassis; }
+float Vehicle::signedSpeedKmh() const { return impl_->forwardSpeed() * 3.6f; }
+int Vehicle::wheelCount() const { return impl_->vehicle ? impl_->vehicle->getNumWheels() : 0; }
+
+Pose Vehicle::wheelPose(int wheel) const {
+  btRaycastVehicle* v = impl_->vehicle.get();
+  if (!v || wheel < 0 || wheel >= v->getNumWheels()) return {};
+  v->updateWheelTransform(wheel, false);
+  return fromBt(v->getWheelTransformWS(wheel));
+}
+
+bool Vehicle::wheelInContact(int wheel) const {
+  btRaycastVehicle* v = impl_->vehicle.get();
+  if (!v || wheel < 0 || wheel >= v->getNumWheels()) return false;
+  return v->getWheelInfo(wheel).m_raycastInfo.m_isInContact;
+}
+
+void Vehicle::teleport(const Pose& pose) {
+  Impl& v = *impl_;
+  if (!v.world) return;
+  v.world->setPose(v.chassis, pose);
+  v.world->setVelocity(v.chassis, {});
+  v.world->setAngularVelocity(v.chassis, {});
+  if (v.vehicle) v.vehicle->resetSuspension();
+}
+
+}  // namespace rm::physics
