@@ -23,6 +23,11 @@ Engine::~Engine() {
 
 Scenes& Engine::scenes() { return *scenes_; }
 
+Physics& Engine::physics() {
+  if (!physics_) throw EngineError("this run has no physics world");
+  return *physics_;
+}
+
 std::string Engine::describe(const Component* c) {
   if (!c) return "engine";
   const GameObject& go = c->gameObject();

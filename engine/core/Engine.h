@@ -51,6 +51,8 @@ class Engine final : public Services {
   Device& device() override { return *config_.device; }
   Scenes& scenes() override;
   SequenceScheduler& sequences() override { return scheduler_; }
+  Physics& physics() override;
+  void setPhysics(Physics* physics) { physics_ = physics; }
   void guarded(const Component* where, const char* callback, const std::function<void()>& fn) override;
   Vec2 screenSize() const override { return config_.screenSize; }
   void activeChanged(GameObject& object) override;
@@ -111,6 +113,7 @@ class Engine final : public Services {
   double fixedAccumulator_ = 0.0;
   int64_t physicsSteps_ = 0;
   bool paused_ = false;
+  Physics* physics_ = nullptr;
   double lastAutosave_ = 0.0;
 };
 

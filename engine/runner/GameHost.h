@@ -13,6 +13,7 @@
 #include "engine/device/Clocks.h"
 #include "engine/device/Locales.h"
 #include "engine/device/SystemDevice.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/ui/UiEvents.h"
 
@@ -60,6 +61,7 @@ class GameHost {
   Engine& engine;
   UiEvents ui;
   DrawCallbacks drawCallbacks;
+  PhysicsSystem physics;
 
  private:
   Engine& makeEngine();

@@ -1,0 +1,281 @@
+#include "engine/physics/PhysicsSystem.h"
+
+#include <algorithm>
+
+namespace rm::engine {
+
+using physics::BodyDesc;
+using physics::BodyId;
+using physics::Pose;
+using physics::ShapeDesc;
+
+namespace {
+
+Pose worldPose(const Transform& t) { return {t.position(), t.rotation()}; }
+
+bool near(const Pose& a, const Pose& b) {
+  return (a.position - b.position).sqrLength() < 1e-10f && std::fabs(Quat::dot(a.rotation, b.rotation)) > 1.0f - 1e-7f;
+}
+
+float maxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
+
+// The collider's shape, placed relative to `frame` (the body's transform).
+std::optional<ShapeDesc> shapeOf(const Collider& c, const Transform& frame) {
+  const Transform& t = c.transform();
+  const Vec3 s = t.lossyScale();
+  Pose local{frame.inverseTransformPoint(t.transformPoint(c.center)), frame.rotation().inverse() * t.rotation()};
+  if (auto* b = dynamic_cast<const BoxCollider*>(&c))
+    return ShapeDesc::box({std::fabs(b->size.x * s.x) * 0.5f, std::fabs(b->size.y * s.y) * 0.5f,
+                           std::fabs(b->size.z * s.z) * 0.5f},
+                          local);
+  if (auto* sp = dynamic_cast<const SphereCollider*>(&c))
+    return ShapeDesc::sphere(sp->radius * std::max(maxAbs(s.x, s.y), std::fabs(s.z)), local);
+  if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c))
+    return ShapeDesc::capsule(cap->radius * maxAbs(s.x, s.z), cap->height * std::fabs(s.y), local);
+  return std::nullopt;
+}
+
+}  // namespace
+
+PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine) {
+  engine.addSystem(this);
+  engine.setPhysics(this);
+}
+
+PhysicsSystem::~PhysicsSystem() {
+  engine_.removeSystem(this);
+  engine_.setPhysics(nullptr);
+}
+
+Rigidbody* PhysicsSystem::rigidbodyOf(const Collider& c) const {
+  for (const Transform* t = &c.transform(); t; t = t->parent())
+    if (auto* rb = t->gameObject().getComponent<Rigidbody>(); rb && rb->isActiveAndEnabled()) return rb;
+  return nullptr;
+}
+
+void PhysicsSystem::markDirty(Component& c) {
+  if (auto* col = dynamic_cast<Collider*>(&c)) {
+    Rigidbody* rb = col->isTrigger ? nullptr : rigidbodyOf(*col);
+    dirty_.push_back(rb ? static_cast<Component*>(rb) : &c);
+    dirty_.push_back(&c);  // it may have stood alone before
+  } else if (dynamic_cast<Rigidbody*>(&c) || dynamic_cast<FixedJoint*>(&c)) {
+    dirty_.push_back(&c);
+    if (dynamic_cast<Rigidbody*>(&c))
+      for (auto* col : c.gameObject().getComponentsInChildren<Collider>(true)) dirty_.push_back(col);
+  }
+}
+
+void PhysicsSystem::activationChanged(Component& c, bool) { markDirty(c); }
+
+void PhysicsSystem::componentRemoved(Component& c) {
+  if (auto* joint = dynamic_cast<FixedJoint*>(&c)) {
+    if (auto* id = static_cast<physics::JointId*>(joint->link)) world_.removeJoint(*id);
+    joint->link = nullptr;
+    return;
+  }
+  Link* own = nullptr;
+  for (auto& l : links_)
+    if (l->owner.get() == &c) own = l.get();
+  drop(own);  // after the loop: dropping erases from links_
+  // A collider leaving a rigid body changes that body's shape.
+  if (auto* col = dynamic_cast<Collider*>(&c))
+    if (Rigidbody* rb = rigidbodyOf(*col)) dirty_.push_back(rb);
+}
+
+BodyId PhysicsSystem::bodyOf(const Rigidbody& rb) const {
+  auto* l = static_cast<Link*>(rb.link);
+  return l ? l->body : BodyId{};
+}
+
+void PhysicsSystem::drop(Link* link) {
+  if (!link) return;
+  if (link->body) world_.destroyBody(link->body);
+  if (auto* rb = dynamic_cast<Rigidbody*>(link->owner.get())) rb->link = nullptr;
+  links_.erase(std::remove_if(links_.begin(), links_.end(), [&](auto& p) { return p.get() == link; }), links_.end());
+}
+
+void PhysicsSystem::build(Component& owner) {
+  auto link = std::make_unique<Link>();
+  link->system = this;
+  link->owner = &owner;
+  BodyDesc d;
+  d.user = link.get();
+  d.layer = owner.gameObject().layer();
+  if (auto* rb = dynamic_cast<Rigidbody*>(&owner)) {
+    const Transform& frame = rb->transform();
+    for (Collider* c : rb->gameObject().getComponentsInChildren<Collider>()) {
+      if (!c->isActiveAndEnabled() || c->isTrigger || rigidbodyOf(*c) != rb) continue;
+      if (auto s = shapeOf(*c, frame)) {
+        d.shapes.push_back(*s);
+        if (!link->primary) link->primary = c;
+      }
+    }
+    if (d.shapes.empty()) d.shapes.push_back(ShapeDesc::sphere(0.05f));  // a body needs a shape to carry its mass
+    d.mass = rb->mass_;
+    d.isKinematic = rb->kinematic_;
+    d.useGravity = rb->useGravity_;
+    d.linearDrag = rb->drag_;
+    d.angularDrag = rb->angularDrag_;
+    d.pose = worldPose(frame);
+    link->dynamic = !rb->kinematic_;
+    link->kinematic = rb->kinematic_;
+    rb->link = link.get();
+  } else {
+    auto& col = static_cast<Collider&>(owner);
+    link->primary = &col;
+    d.mass = 0.0f;
+    d.isTrigger = col.isTrigger;
+    if (dynamic_cast<PlaneCollider*>(&col)) {
+      Vec3 n = col.transform().up();
+      d.shapes.push_back(ShapeDesc::plane(n, Vec3::dot(n, col.transform().position())));
+    } else if (auto s = shapeOf(col, col.transform())) {
+      d.shapes.push_back(*s);
+      d.pose = worldPose(col.transform());
+      // Triggers riding on moving objects follow them as kinematic bodies.
+      link->kinematic = col.isTrigger;
+      d.isKinematic = col.isTrigger;
+      d.mass = col.isTrigger ? 1.0f : 0.0f;
+    } else {
+      return;
+    }
+  }
+  link->body = world_.createBody(d);
+  link->synced = d.pose;
+  links_.push_back(std::move(link));
+}
+
+void PhysicsSystem::rebuild() {
+  if (dirty_.empty()) return;
+  std::vector<Ref<Component>> list;
+  list.swap(dirty_);
+  std::vector<Component*> seen;
+  for (auto& ref : list) {
+    Component* c = ref.get();
+    if (!c || std::find(seen.begin(), seen.end(), c) != seen.end()) continue;
+    seen.push_back(c);
+    for (size_t i = 0; i < links_.size(); ++i)
+      if (links_[i]->owner.get() == c) {
+        drop(links_[i].get());
+        break;
+      }
+    if (auto* joint = dynamic_cast<FixedJoint*>(c)) {
+      if (auto* id = static_cast<physics::JointId*>(joint->link)) world_.removeJoint(*id);
+      joint->link = nullptr;
+    }
+  }
+  for (Component* c : seen) {
+    if (!c->isActiveAndEnabled() || dynamic_cast<FixedJoint*>(c)) continue;
+    if (auto* col = dynamic_cast<Collider*>(c); col && !col->isTrigger && rigidbodyOf(*col)) continue;
+    build(*c);
+  }
+  // Joints last, once both bodies exist.
+  for (Component* c : seen) {
+    auto* joint = dynamic_cast<FixedJoint*>(c);
+    if (!joint || !joint->isActiveAndEnabled()) continue;
+    Rigidbody* own = joint->gameObject().getComponent<Rigidbody>();
+    Rigidbody* other = joint->connectedBody.get();
+    if (!own || !other || !bodyOf(*own) || !bodyOf(*other)) {
+      engine_.log().warning(Engine::describe(joint) + ": a fixed joint needs a rigid body here and a connected one");
+      continue;
+    }
+    joints_.push_back(std::make_unique<physics::JointId>(world_.addFixedJoint(bodyOf(*other), bodyOf(*own))));
+    joint->link = joints_.back().get();
+  }
+}
+
+void PhysicsSystem::fixedStep(float dt) {
+  rebuild();
+  // The scene may have moved objects since the last step: bring their bodies along.
+  for (auto& l : links_) {
+    Component* owner = l->owner.get();
+    if (!owner) continue;
+    Pose p = worldPose(owner->transform());
+    if (near(p, l->synced)) continue;
+    if (l->kinematic)
+      world_.moveKinematic(l->body, p);
+    else
+      world_.setPose(l->body, p);
+    l->synced = p;
+  }
+  world_.step(dt);
+  for (auto& l : links_) {
+    if (!l->dynamic) continue;
+    Component* owner = l->owner.get();
+    if (!owner) continue;
+    Pose p = world_.pose(l->body);
+    owner->transform().setPositionAndRotation(p.position, p.rotation);
+    l->synced = worldPose(owner->transform());
+  }
+}
+
+void PhysicsSystem::afterFixedStep() {
+  // Copy: callbacks may destroy bodies, which changes the world's event list only on the next step.
+  std::vector<physics::ContactEvent> events = world_.contactEvents();
+  for (const auto& e : events) dispatch(e);
+}
+
+void PhysicsSystem::dispatch(const physics::ContactEvent& e) {
+  auto find = [this](BodyId id) -> Link* {
+    for (auto& l : links_)
+      if (l->body == id) return l.get();
+    return nullptr;
+  };
+  Link* la = find(e.a);
+  Link* lb = find(e.b);
+  if (!la || !lb) return;
+  Component* ownerA = la->owner.get();
+  Component* ownerB = lb->owner.get();
+  if (!ownerA || !ownerB) return;
+  Ref<GameObject> objA = &ownerA->gameObject(), objB = &ownerB->gameObject();
+  Ref<Collider> colA = la->primary, colB = lb->primary;
+  using K = physics::ContactKind;
+  if (e.kind == K::TriggerEnter || e.kind == K::TriggerStay || e.kind == K::TriggerExit) {
+    const char* name = e.kind == K::TriggerEnter ? "onTriggerEnter" : e.kind == K::TriggerStay ? "onTriggerStay" : "onTriggerExit";
+    auto send = [&](Ref<GameObject>& to, Ref<Collider>& other) {
+      GameObject* g = to.get();
+      if (!g || !other) return;
+      engine_.sendToBehaviours(*g, name, [&](Behaviour& b) {
+        Collider* o = other.get();
+        if (!o) return;
+        if (e.kind == K::TriggerEnter) b.onTriggerEnter(*o);
+        else if (e.kind == K::TriggerStay) b.onTriggerStay(*o);
+        else b.onTriggerExit(*o);
+      });
+    };
+    send(objA, colB);
+    send(objB, colA);
+    return;
+  }
+  if (e.kind == K::CollisionStay) return;
+  const bool enter = e.kind == K::CollisionEnter;
+  auto send = [&](Ref<GameObject>& to, Ref<GameObject>& other, Ref<Collider>& otherCol, Component* otherOwner,
+                  float sign) {
+    GameObject* g = to.get();
+    if (!g || !other) return;
+    Collision c{other, otherCol, Ref<Rigidbody>(dynamic_cast<Rigidbody*>(otherOwner)), e.point, e.normal * sign,
+                e.relativeVelocity * sign};
+    engine_.sendToBehaviours(*g, enter ? "onCollisionEnter" : "onCollisionExit", [&](Behaviour& b) {
+      if (enter) b.onCollisionEnter(c); else b.onCollisionExit(c);
+    });
+  };
+  send(objA, objB, colB, ownerB, 1.0f);
+  if (lb->owner.get()) send(objB, objA, colA, la->owner.get(), -1.0f);
+}
+
+std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
+                                                 bool hitTriggers) {
+  rebuild();
+  auto hit = world_.raycast(origin, direction, maxDistance, layerMask, hitTriggers);
+  if (!hit) return std::nullopt;
+  for (auto& l : links_)
+    if (l->body == hit->body) {
+      Component* owner = l->owner.get();
+      if (!owner) return std::nullopt;
+      return RaycastHit{l->primary, Ref<GameObject>(&owner->gameObject()), hit->point, hit->normal, hit->distance};
+    }
+  return std::nullopt;
+}
+
+void PhysicsSystem::ignoreLayerCollision(int a, int b, bool ignore) { world_.setLayerCollision(a, b, !ignore); }
+
+}  // namespace rm::engine

@@ -1,0 +1,61 @@
+// Keeps the physics world in step with the scene: one body per rigid body (a compound of its
+// colliders) and per collider that belongs to none, poses synced both ways around each step, and
+// contact events turned into behaviour callbacks.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "platform/Physics.h"
+
+namespace rm::engine {
+
+class PhysicsSystem final : public System, public Physics {
+ public:
+  explicit PhysicsSystem(Engine& engine);
+  ~PhysicsSystem() override;
+
+  // ---- System ----
+  void fixedStep(float dt) override;
+  void afterFixedStep() override;
+  void activationChanged(Component& c, bool active) override;
+  void componentRemoved(Component& c) override;
+
+  // ---- Physics ----
+  std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
+                                    bool hitTriggers) override;
+  void ignoreLayerCollision(int layerA, int layerB, bool ignore) override;
+  void setGravity(Vec3 gravity) override { world_.setGravity(gravity); }
+
+  physics::PhysicsWorld& world() { return world_; }
+  // The body of a rigid body, or an invalid id when it has none yet.
+  physics::BodyId bodyOf(const Rigidbody& rb) const;
+
+  struct Link {
+    PhysicsSystem* system = nullptr;
+    Ref<Component> owner;     // the Rigidbody, or the Collider standing alone
+    Ref<Collider> primary;    // the collider reported to others
+    physics::BodyId body;
+    physics::Pose synced;     // the pose last written to or read from the transform
+    bool dynamic = false;
+    bool kinematic = false;
+  };
+
+ private:
+  void markDirty(Component& c);
+  void rebuild();
+  void build(Component& owner);
+  void drop(Link* link);
+  void dispatch(const physics::ContactEvent& e);
+  Rigidbody* rigidbodyOf(const Collider& c) const;
+
+  Engine& engine_;
+  physics::PhysicsWorld world_;
+  std::vector<std::unique_ptr<Link>> links_;
+  std::vector<Ref<Component>> dirty_;
+  std::vector<std::unique_ptr<physics::JointId>> joints_;
+};
+
+}  // namespace rm::engine
