@@ -14,7 +14,7 @@ BodyDesc BoatDesc::defaultHull() {
   d.shapes = {ShapeDesc::box({1.0f, 0.5f, 2.5f})};
   d.mass = 800.0f;
   d.linearDrag = 0.3f;
-  d.angularDrag = 1.5f;
+  d.angularDrag = 3.0f;
   return d;
 }
 

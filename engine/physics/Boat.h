@@ -20,7 +20,7 @@ struct BoatDesc {
   float dampingRatio = 0.6f;  // of the bobbing, 1 = critically damped
   float maxDepth = 1.5f;      // deeper than this pushes no harder
   float thrust = 12000.0f;          // N at full throttle
-  float rudderTorque = 9000.0f;     // N*m at full steer and full rudder speed
+  float rudderTorque = 2500.0f;     // N*m at full steer and full rudder speed
   float rudderFullSpeed = 4.0f;     // m/s from which the rudder has full effect
   float keelGrip = 3.0f;            // 1/s: how fast sideways sliding dies out
   float maxSpeedKmh = 40.0f;        // forwards and backwards

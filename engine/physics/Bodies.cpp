@@ -227,8 +227,9 @@ void PhysicsWorld::setPose(BodyId id, const Pose& p) {
   Body* b = impl_->get(id);
   if (!b) return;
   const btTransform t = toBt(p);
-  // Both transforms move, so a kinematic body gets no velocity from a teleport.
   b->rb->setCenterOfMassTransform(t);
+  // Bullet keeps a kinematic body's previous transform to derive its velocity; a teleport has none.
+  b->rb->setInterpolationWorldTransform(t);
   impl_->world->updateSingleAabb(b->rb.get());
 }
 

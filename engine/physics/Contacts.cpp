@@ -36,18 +36,28 @@ void WorldImpl::collectContacts() {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
     const int points = m->getNumContacts();
     if (points == 0) continue;
-    int deepest = 0;
-    for (int k = 1; k < points; ++k)
-      if (m->getContactPoint(k).getDistance() < m->getContactPoint(deepest).getDistance()) deepest = k;
+    // Manifold distances date from before the bodies moved in this step; re-measure them at the
+    // new poses so a landing is reported in the step that resolved it, with the impact speed.
+    const btTransform& t0 = m->getBody0()->getWorldTransform();
+    const btTransform& t1 = m->getBody1()->getWorldTransform();
+    int deepest = -1;
+    btScalar depth = BT_LARGE_FLOAT;
+    btVector3 onA, onB;
+    for (int k = 0; k < points; ++k) {
+      const btManifoldPoint& p = m->getContactPoint(k);
+      const btVector3 pa = t0 * p.m_localPointA, pb = t1 * p.m_localPointB;
+      const btScalar d = (pa - pb).dot(p.m_normalWorldOnB);
+      if (d < depth) depth = d, deepest = k, onA = pa, onB = pb;
+    }
+    if (depth > kTouchDistance) continue;
     const btManifoldPoint& pt = m->getContactPoint(deepest);
-    if (pt.getDistance() > kTouchDistance) continue;
     Body* b0 = fromObject(m->getBody0());
     Body* b1 = fromObject(m->getBody1());
     if (!b0 || !b1) continue;
     const bool swap = b1->serial < b0->serial;
     const Body* a = swap ? b1 : b0;
     const Body* b = swap ? b0 : b1;
-    const btVector3 point = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
+    const btVector3 point = (onA + onB) * 0.5f;
     // Bullet's normal is on body1 pointing at body0; ours points from a to b.
     const btVector3 normal = swap ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB;
     PairRecord r;
@@ -56,7 +66,7 @@ void WorldImpl::collectContacts() {
     r.a = a->id;
     r.b = b->id;
     r.trigger = a->trigger || b->trigger;
-    r.distance = pt.getDistance();
+    r.distance = depth;
     r.point = fromBt(point);
     r.normal = fromBt(normal);
     r.relativeVelocity = fromBt(b->preStepVelocityAt(point) - a->preStepVelocityAt(point));

@@ -24,6 +24,9 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
 
 WorldImpl::WorldImpl() {
   std::fill(std::begin(layerMasks), std::end(layerMasks), kAllLayers);
+  // Bullet's plane collider adds one contact point per step; boxes dropped on the ground then sink
+  // and rock for a while. Perturbed extra points give a full resting manifold at first touch.
+  config.setPlaneConvexMultipointIterations(3, 3);
   world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
   world->setGravity(gravity);
   world->getPairCache()->setOverlapFilterCallback(&filter);
