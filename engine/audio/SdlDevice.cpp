@@ -1,0 +1,55 @@
+#include <SDL.h>
+
+#include "engine/audio/Mixer.h"
+#include "engine/audio/OutputDevice.h"
+
+namespace rm::audio {
+
+namespace {
+
+class SdlDevice final : public OutputDevice {
+ public:
+  SdlDevice(SDL_AudioDeviceID id) : id_(id) {}
+  ~SdlDevice() override {
+    SDL_CloseAudioDevice(id_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  void lock() override { SDL_LockAudioDevice(id_); }
+  void unlock() override { SDL_UnlockAudioDevice(id_); }
+  bool silent() const override { return false; }
+
+ private:
+  SDL_AudioDeviceID id_;
+};
+
+void callback(void* user, Uint8* stream, int len) {
+  // SDL holds the device lock while it calls us, so the mixer is consistent here.
+  static_cast<Mixer*>(user)->mix(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
+}
+
+}  // namespace
+
+std::unique_ptr<OutputDevice> openSdlDevice(Mixer& mixer, int rate, std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = std::string("SDL audio: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_AudioSpec want{}, have{};
+  want.freq = rate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = 1024;  // ~21 ms: low enough latency for UI clicks, safe against underruns
+  want.callback = callback;
+  want.userdata = &mixer;
+  // No allowed changes: SDL converts to whatever the card really wants behind our back.
+  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (id == 0) {
+    error = std::string("SDL audio device: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  SDL_PauseAudioDevice(id, 0);
+  return std::make_unique<SdlDevice>(id);
+}
+
+}  // namespace rm::audio

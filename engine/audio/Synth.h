@@ -1,0 +1,24 @@
+// The game's sounds, synthesized at start-up so the game ships no audio files.
+#pragma once
+
+#include <vector>
+
+#include "engine/audio/Clip.h"
+
+namespace rm::audio::synth {
+
+AudioClip siren(int rate = 48000);        // two-tone, loops seamlessly
+AudioClip horn(int rate = 48000);
+AudioClip engineHum(int rate = 48000);    // loops seamlessly; pitch it with the revs
+AudioClip tick(int rate = 48000);
+AudioClip click(int rate = 48000);
+AudioClip alarm(int rate = 48000);        // loops seamlessly
+AudioClip crash(int rate = 48000);
+AudioClip scream(int rate = 48000);
+AudioClip coin(int rate = 48000);
+AudioClip menuMusic(int rate = 48000);    // loops seamlessly
+AudioClip missionMusic(int rate = 48000); // loops seamlessly
+
+std::vector<AudioClip> all(int rate = 48000);
+
+}  // namespace rm::audio::synth
