@@ -10,3 +10,5 @@
 #include "platform/Sequences.h"
 #include "platform/Services.h"
 #include "platform/UI.h"
+#include "platform/Vehicles.h"
+#include "platform/Physics.h"

@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/Objects.h"
 #include "platform/Physics.h"
+#include "platform/Vehicles.h"
 #include "platform/Random.h"
 #include "platform/Scenes.h"
 #include "platform/Sequences.h"
@@ -30,6 +31,8 @@ class Services {
   virtual SequenceScheduler& sequences() = 0;
   // Ray casts and world settings; throws EngineError in a run without physics.
   virtual Physics& physics() = 0;
+  // The player-vehicle registry and control scheme; throws EngineError in a run without vehicles.
+  virtual Vehicles& vehicles() = 0;
   // Runs `fn` at the error boundary: anything it throws is logged as one error line naming the
   // scene, the object path, the component and `callback`, and the caller goes on.
   virtual void guarded(const Component* where, const char* callback, const std::function<void()>& fn) = 0;

@@ -28,6 +28,11 @@ Physics& Engine::physics() {
   return *physics_;
 }
 
+Vehicles& Engine::vehicles() {
+  if (!vehicles_) throw EngineError("this run has no vehicle system");
+  return *vehicles_;
+}
+
 std::string Engine::describe(const Component* c) {
   if (!c) return "engine";
   const GameObject& go = c->gameObject();

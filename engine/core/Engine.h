@@ -53,6 +53,8 @@ class Engine final : public Services {
   SequenceScheduler& sequences() override { return scheduler_; }
   Physics& physics() override;
   void setPhysics(Physics* physics) { physics_ = physics; }
+  Vehicles& vehicles() override;
+  void setVehicles(Vehicles* vehicles) { vehicles_ = vehicles; }
   void guarded(const Component* where, const char* callback, const std::function<void()>& fn) override;
   Vec2 screenSize() const override { return config_.screenSize; }
   void activeChanged(GameObject& object) override;
@@ -114,6 +116,7 @@ class Engine final : public Services {
   int64_t physicsSteps_ = 0;
   bool paused_ = false;
   Physics* physics_ = nullptr;
+  Vehicles* vehicles_ = nullptr;
   double lastAutosave_ = 0.0;
 };
 

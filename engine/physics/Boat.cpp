@@ -120,4 +120,6 @@ BodyId Boat::body() const { return impl_->hull; }
 float Boat::signedSpeedKmh() const { return impl_->forwardSpeed() * 3.6f; }
 bool Boat::inWater() const { return impl_->wet; }
 
+BoatDesc& Boat::settings() { return impl_->desc; }
+
 }  // namespace rm::physics

@@ -41,6 +41,8 @@ class Boat {
   BodyId body() const;
   float signedSpeedKmh() const;
   bool inWater() const;  // any float point under the surface
+  // Tuning read at every step: thrust, top speed, reverse permission.
+  BoatDesc& settings();
 
   struct Impl;
 

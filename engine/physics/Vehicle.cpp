@@ -193,4 +193,6 @@ void Vehicle::teleport(const Pose& pose) {
   if (v.vehicle) v.vehicle->resetSuspension();
 }
 
+VehicleDesc& Vehicle::settings() { return impl_->desc; }
+
 }  // namespace rm::physics

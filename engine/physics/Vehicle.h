@@ -65,6 +65,8 @@ class Vehicle {
   // Wheel centre and orientation (steering and spin) for drawing.
   Pose wheelPose(int wheel) const;
   bool wheelInContact(int wheel) const;
+  // Tuning read at every step: engine and brake torque, top speed, reverse permission.
+  VehicleDesc& settings();
   // Places the car with no motion and relaxed suspension.
   void teleport(const Pose& pose);
 

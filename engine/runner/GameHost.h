@@ -14,6 +14,7 @@
 #include "engine/device/Locales.h"
 #include "engine/device/SystemDevice.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/VehicleSystem.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/ui/UiEvents.h"
 
@@ -62,6 +63,7 @@ class GameHost {
   UiEvents ui;
   DrawCallbacks drawCallbacks;
   PhysicsSystem physics;
+  VehicleSystem vehicles;
 
  private:
   Engine& makeEngine();

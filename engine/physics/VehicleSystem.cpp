@@ -1,0 +1,176 @@
+#include "engine/physics/VehicleSystem.h"
+
+#include <algorithm>
+
+#include "platform/Registry.h"
+
+namespace rm {
+
+float VehicleController::speed() const {
+  auto* d = static_cast<engine::VehicleSystem::Drive*>(link);
+  return d ? d->speedKmh() : 0.0f;
+}
+
+}  // namespace rm
+
+using namespace rm;
+
+RM_COMPONENT(VehicleController) {
+  t.field("engineTorque", &VehicleController::engineTorque);
+  t.field("brakeTorque", &VehicleController::brakeTorque);
+  t.field("maxSpeed", &VehicleController::maxSpeed);
+  t.field("canReverse", &VehicleController::canReverse);
+  t.field("torqueScale", &VehicleController::torqueScale);
+  t.field("maxSteerAngle", &VehicleController::maxSteerAngle);
+  t.field("wheelRadius", &VehicleController::wheelRadius);
+  t.field("wheelPositions", &VehicleController::wheelPositions);
+  t.field("wheelModels", &VehicleController::wheelModels);
+  t.field("boat", &VehicleController::boat);
+  t.field("waterHeight", &VehicleController::waterHeight);
+  t.field("boatThrust", &VehicleController::boatThrust);
+}
+
+RM_COMPONENT(ChaseCamera) {
+  t.field("target", &ChaseCamera::target);
+  t.field("distance", &ChaseCamera::distance);
+  t.field("height", &ChaseCamera::height);
+  t.field("followSpeed", &ChaseCamera::followSpeed);
+}
+
+namespace rm::engine {
+
+float VehicleSystem::Drive::speedKmh() const {
+  if (car) return car->signedSpeedKmh();
+  if (boat) return boat->signedSpeedKmh();
+  return 0.0f;
+}
+
+VehicleSystem::VehicleSystem(Engine& engine, PhysicsSystem& physics) : engine_(engine), physics_(physics) {
+  engine.addSystem(this);
+  engine.setVehicles(this);
+}
+
+VehicleSystem::~VehicleSystem() {
+  engine_.removeSystem(this);
+  engine_.setVehicles(nullptr);
+  for (auto& d : drives_)
+    if (auto* vc = d->controller.get()) vc->link = nullptr;
+}
+
+void VehicleSystem::activationChanged(Component& c, bool active) {
+  if (auto* cam = dynamic_cast<ChaseCamera*>(&c)) {
+    auto it = std::find(cameras_.begin(), cameras_.end(), Ref<ChaseCamera>(cam));
+    if (active && it == cameras_.end()) cameras_.push_back(cam);
+    if (!active && it != cameras_.end()) cameras_.erase(it);
+    return;
+  }
+  auto* vc = dynamic_cast<VehicleController*>(&c);
+  if (!vc) return;
+  auto it = std::find_if(drives_.begin(), drives_.end(), [&](auto& d) { return d->controller.get() == vc; });
+  if (active && it == drives_.end()) {
+    auto d = std::make_unique<Drive>();
+    d->controller = vc;
+    vc->link = d.get();
+    drives_.push_back(std::move(d));
+  } else if (!active && it != drives_.end()) {
+    vc->link = nullptr;
+    drives_.erase(it);
+  }
+}
+
+void VehicleSystem::componentRemoved(Component& c) { activationChanged(c, false); }
+
+void VehicleSystem::build(Drive& d, VehicleController& vc, physics::BodyId body) {
+  d.car.reset();
+  d.boat.reset();
+  d.body = body;
+  if (vc.boat) {
+    physics::BoatDesc desc;
+    desc.body = body;
+    desc.waterHeight = vc.waterHeight;
+    d.boat = std::make_unique<physics::Boat>(physics_.world(), desc);
+  } else {
+    physics::VehicleDesc desc;
+    desc.body = body;
+    desc.wheels.clear();
+    for (size_t i = 0; i < vc.wheelPositions.size(); ++i) desc.wheels.push_back({vc.wheelPositions[i], i < 2, true});
+    desc.wheelRadius = vc.wheelRadius;
+    desc.maxSteerAngle = vc.maxSteerAngle;
+    d.car = std::make_unique<physics::Vehicle>(physics_.world(), desc);
+  }
+}
+
+void VehicleSystem::readPlayerInput(VehicleController&, float& throttle, float& steer, bool& handbrake) const {
+  const Input& in = engine_.input();
+  float onScreen = 0.0f;
+  switch (controlType_) {
+    case ControlType::TouchButtons: onScreen = in.axis("TouchSteer"); break;
+    case ControlType::Tilt: onScreen = in.acceleration().x * 2.0f; break;
+    case ControlType::SteeringWheel: onScreen = in.axis("WheelSteer"); break;
+  }
+  steer = clamp(in.axis("Horizontal") + onScreen, -1.0f, 1.0f);
+  throttle = clamp(in.axis("Vertical") + in.axis("Pedal"), -1.0f, 1.0f);
+  handbrake = in.key("Space");
+}
+
+void VehicleSystem::fixedStep(float) {
+  // Runs after the physics system's step, so a body built this step gets its vehicle now and
+  // the inputs set here act in the next step.
+  for (auto& dp : drives_) {
+    Drive& d = *dp;
+    VehicleController* vc = d.controller.get();
+    if (!vc) continue;
+    Rigidbody* rb = vc->gameObject().getComponent<Rigidbody>();
+    physics::BodyId body = rb ? physics_.bodyOf(*rb) : physics::BodyId{};
+    if (!body) continue;
+    if (body != d.body || (vc->boat ? !d.boat : !d.car)) build(d, *vc, body);
+    float throttle = vc->throttle, steer = vc->steer;
+    bool handbrake = vc->handbrake;
+    if (vc == player_.get()) readPlayerInput(*vc, throttle, steer, handbrake);
+    if (d.car) {
+      auto& s = d.car->settings();
+      s.engineTorque = vc->engineTorque * vc->torqueScale;
+      s.brakeTorque = vc->brakeTorque;
+      s.maxSpeedKmh = vc->maxSpeed;
+      s.reverseAllowed = vc->canReverse;
+      d.car->setInput({throttle, steer, vc->brake, handbrake});
+    } else if (d.boat) {
+      auto& s = d.boat->settings();
+      s.thrust = vc->boatThrust;
+      s.maxSpeedKmh = vc->maxSpeed;
+      s.reverseAllowed = vc->canReverse;
+      d.boat->setInput(throttle, steer);
+    }
+  }
+}
+
+void VehicleSystem::frame(float) {
+  for (auto& dp : drives_) {
+    VehicleController* vc = dp->controller.get();
+    if (!vc || !dp->car) continue;
+    for (int i = 0; i < std::min<int>(vc->wheelModels.length(), dp->car->wheelCount()); ++i)
+      if (Transform* w = vc->wheelModels[i].get()) {
+        physics::Pose p = dp->car->wheelPose(i);
+        w->setPositionAndRotation(p.position, p.rotation);
+      }
+  }
+}
+
+void VehicleSystem::lateFrame(float dt) {
+  for (auto& ref : cameras_) {
+    ChaseCamera* cam = ref.get();
+    if (!cam || !cam->isActiveAndEnabled()) continue;
+    VehicleController* target = cam->target.get();
+    if (!target) continue;
+    Transform& t = target->transform();
+    Vec3 flatForward = t.forward();
+    flatForward.y = 0.0f;
+    flatForward = flatForward.sqrLength() > 1e-6f ? flatForward.normalized() : Vec3::forward();
+    const Vec3 wanted = t.position() - flatForward * cam->distance + Vec3::up() * cam->height;
+    Transform& own = cam->transform();
+    own.setPosition(Vec3::lerp(own.position(), wanted, clamp01(cam->followSpeed * dt)));
+    own.lookAt(t.position() + Vec3::up() * (cam->height * 0.5f));
+  }
+}
+
+}  // namespace rm::engine

@@ -1,0 +1,74 @@
+// Player vehicles: the driving controller over a rigid body, the registry of the player's vehicle,
+// the on-screen control scheme, and the chase camera.
+#pragma once
+
+#include "platform/Handles.h"
+#include "platform/Objects.h"
+#include "platform/Registry.h"
+
+namespace rm {
+
+// The on-screen controls that drive the player's vehicle. Keyboard and gamepad always work too.
+enum class ControlType { TouchButtons = 0, Tilt = 1, SteeringWheel = 2 };
+
+// Drives the rigid body on its object as a car on four wheels, or as a boat on the water plane.
+// Engine torque is in the designer's units: each unit is `torqueScale` N*m at every driven wheel.
+class VehicleController final : public Component {
+ public:
+  float engineTorque = 80.0f;
+  float brakeTorque = 2000.0f;
+  float maxSpeed = 60.0f;        // km/h, forwards and backwards
+  bool canReverse = true;        // whether negative throttle may drive backwards now
+  float torqueScale = 25.0f;
+  float maxSteerAngle = 32.0f;   // degrees
+  float wheelRadius = 0.38f;
+  // Wheel mounting points in the body's frame; the first two steer.
+  Array<Vec3> wheelPositions{{-0.85f, 0.1f, 1.35f}, {0.85f, 0.1f, 1.35f}, {-0.85f, 0.1f, -1.35f}, {0.85f, 0.1f, -1.35f}};
+  // Optional wheel models, moved to the wheels' poses each frame (same order).
+  Array<Ref<Transform>> wheelModels;
+  bool boat = false;
+  float waterHeight = 0.0f;   // boats: height of the water plane
+  float boatThrust = 12000.0f;  // boats: newtons at full throttle
+
+  // Signed speed along the vehicle's forward axis in km/h; negative when reversing.
+  float speed() const;
+  // Driver input for vehicles that the player does not drive (traffic, scripts): -1..1.
+  float throttle = 0.0f;
+  float steer = 0.0f;
+  float brake = 0.0f;
+  bool handbrake = false;
+
+  void* link = nullptr;  // engine side
+};
+
+// Follows a vehicle from behind and above, looking at it.
+class ChaseCamera final : public Component {
+ public:
+  Ref<VehicleController> target;
+  float distance = 6.0f;
+  float height = 2.0f;
+  float followSpeed = 6.0f;  // how fast it catches up, 1/s
+  void setTarget(VehicleController* vehicle) { target = vehicle; }
+  void setDistanceAndHeight(float d, float h) {
+    distance = d;
+    height = h;
+  }
+};
+
+class Vehicles {
+ public:
+  virtual ~Vehicles() = default;
+  // The vehicle the player's controls drive; null switches the controls off.
+  virtual void registerPlayerVehicle(VehicleController* vehicle) = 0;
+  virtual VehicleController* playerVehicle() const = 0;
+  virtual void setControlType(ControlType type) = 0;
+  virtual ControlType controlType() const = 0;
+};
+
+template <>
+struct EnumNames<ControlType> {
+  static constexpr const char* const names[] = {"TouchButtons", "Tilt", "SteeringWheel"};
+  static constexpr int count = 3;
+};
+
+}  // namespace rm
