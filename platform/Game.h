@@ -1,6 +1,7 @@
 // Everything a game behaviour includes.
 #pragma once
 
+#include "platform/Audio.h"
 #include "platform/Handles.h"
 #include "platform/Math.h"
 #include "platform/Objects.h"

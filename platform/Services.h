@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "platform/Audio.h"
 #include "platform/Device.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -33,6 +34,8 @@ class Services {
   virtual Physics& physics() = 0;
   // The player-vehicle registry and control scheme; throws EngineError in a run without vehicles.
   virtual Vehicles& vehicles() = 0;
+  // Master volume and global pause of the sound; throws EngineError in a run without audio.
+  virtual AudioListener& audio() = 0;
   // Runs `fn` at the error boundary: anything it throws is logged as one error line naming the
   // scene, the object path, the component and `callback`, and the caller goes on.
   virtual void guarded(const Component* where, const char* callback, const std::function<void()>& fn) = 0;

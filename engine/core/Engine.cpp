@@ -33,6 +33,11 @@ Vehicles& Engine::vehicles() {
   return *vehicles_;
 }
 
+AudioListener& Engine::audio() {
+  if (!audio_) throw EngineError("this run has no audio");
+  return *audio_;
+}
+
 std::string Engine::describe(const Component* c) {
   if (!c) return "engine";
   const GameObject& go = c->gameObject();

@@ -55,6 +55,8 @@ class Engine final : public Services {
   void setPhysics(Physics* physics) { physics_ = physics; }
   Vehicles& vehicles() override;
   void setVehicles(Vehicles* vehicles) { vehicles_ = vehicles; }
+  AudioListener& audio() override;
+  void setAudio(AudioListener* audio) { audio_ = audio; }
   void guarded(const Component* where, const char* callback, const std::function<void()>& fn) override;
   Vec2 screenSize() const override { return config_.screenSize; }
   void activeChanged(GameObject& object) override;
@@ -117,6 +119,7 @@ class Engine final : public Services {
   bool paused_ = false;
   Physics* physics_ = nullptr;
   Vehicles* vehicles_ = nullptr;
+  AudioListener* audio_ = nullptr;
   double lastAutosave_ = 0.0;
 };
 

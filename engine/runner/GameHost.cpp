@@ -59,7 +59,8 @@ Engine& GameHost::makeEngine() {
   return *enginePtr;
 }
 
-GameHost::GameHost(HostOptions opts) : options(std::move(opts)), engine(makeEngine()), ui(engine), drawCallbacks(engine), physics(engine), vehicles(engine, physics) {}
+GameHost::GameHost(HostOptions opts) : options(std::move(opts)), engine(makeEngine()), ui(engine), drawCallbacks(engine), physics(engine), vehicles(engine, physics),
+      audio(engine, options.headless ? audio::Backend::Silent : audio::Backend::Auto) {}
 
 GameHost::~GameHost() { shutdown(); }
 

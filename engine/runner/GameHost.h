@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/DrawCallbacks.h"
 #include "engine/core/Engine.h"
 #include "engine/device/BrowserOpener.h"
@@ -64,6 +65,7 @@ class GameHost {
   DrawCallbacks drawCallbacks;
   PhysicsSystem physics;
   VehicleSystem vehicles;
+  AudioSystem audio;
 
  private:
   Engine& makeEngine();

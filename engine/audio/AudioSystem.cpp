@@ -1,0 +1,128 @@
+#include "engine/audio/AudioSystem.h"
+
+#include <algorithm>
+
+#include "platform/Registry.h"
+
+namespace rm {
+
+namespace {
+engine::AudioSystem::Voice* voiceOf(const AudioSource& s) { return static_cast<engine::AudioSystem::Voice*>(s.link); }
+}  // namespace
+
+void AudioSource::play() {
+  if (auto* v = voiceOf(*this)) {
+    v->sync();
+    v->system->backend().play(v->id);
+  }
+}
+void AudioSource::pause() {
+  if (auto* v = voiceOf(*this)) v->system->backend().pause(v->id);
+}
+void AudioSource::unpause() {
+  if (auto* v = voiceOf(*this)) v->system->backend().unpause(v->id);
+}
+void AudioSource::stop() {
+  if (auto* v = voiceOf(*this)) v->system->backend().stop(v->id);
+}
+void AudioSource::playOneShot(const std::string& clipName, float volumeScale) {
+  auto* v = voiceOf(*this);
+  if (!v) return;
+  v->sync();
+  auto& a = v->system->backend();
+  audio::ClipId c = a.findClip(clipName);
+  if (!c) throw EngineError("no sound clip \"" + clipName + "\"");
+  a.playOneShot(v->id, c, volumeScale);
+}
+bool AudioSource::isPlaying() const {
+  auto* v = voiceOf(*this);
+  return v && v->system->backend().isPlaying(v->id);
+}
+double AudioSource::time() const {
+  auto* v = voiceOf(*this);
+  return v ? v->system->backend().time(v->id) : 0.0;
+}
+
+}  // namespace rm
+
+using namespace rm;
+
+RM_COMPONENT(AudioSource) {
+  t.field("clip", &AudioSource::clip);
+  t.field("volume", &AudioSource::volume);
+  t.field("pitch", &AudioSource::pitch);
+  t.field("loop", &AudioSource::loop);
+  t.field("playOnEnable", &AudioSource::playOnEnable);
+  t.op("Play", &AudioSource::play);
+  t.op("Stop", &AudioSource::stop);
+}
+
+namespace rm::engine {
+
+void AudioSystem::Voice::sync() {
+  AudioSource* s = source.get();
+  if (!s) return;
+  auto& a = system->backend();
+  if (s->clip != clip) {
+    clip = s->clip;
+    a.setClip(id, a.findClip(clip));
+  }
+  a.setVolume(id, s->volume);
+  a.setPitch(id, s->pitch);
+  a.setLoop(id, s->loop);
+}
+
+AudioSystem::AudioSystem(Engine& engine, audio::Backend backend)
+    : engine_(engine), audio_(audio::Audio::create(backend)) {
+  audio_->loadBuiltinClips();
+  engine.addSystem(this);
+  engine.setAudio(this);
+}
+
+AudioSystem::~AudioSystem() {
+  engine_.removeSystem(this);
+  engine_.setAudio(nullptr);
+  for (auto& v : voices_)
+    if (auto* s = v->source.get()) s->link = nullptr;
+}
+
+void AudioSystem::activationChanged(Component& c, bool active) {
+  auto* s = dynamic_cast<AudioSource*>(&c);
+  if (!s) return;
+  auto it = std::find_if(voices_.begin(), voices_.end(), [&](auto& v) { return v->source.get() == s; });
+  if (active) {
+    if (it == voices_.end()) {
+      auto v = std::make_unique<Voice>();
+      v->system = this;
+      v->source = s;
+      v->id = audio_->createSource();
+      s->link = v.get();
+      voices_.push_back(std::move(v));
+      it = voices_.end() - 1;
+    }
+    (*it)->sync();
+    if (!s->clip.empty() && !audio_->findClip(s->clip))
+      engine_.log().warning(Engine::describe(s) + ": no sound clip \"" + s->clip + "\"");
+    if (s->playOnEnable && !s->clip.empty()) audio_->play((*it)->id);
+  } else if (it != voices_.end()) {
+    audio_->stop((*it)->id);
+  }
+}
+
+void AudioSystem::componentRemoved(Component& c) {
+  auto* s = dynamic_cast<AudioSource*>(&c);
+  if (!s) return;
+  auto it = std::find_if(voices_.begin(), voices_.end(), [&](auto& v) { return v->source.get() == s; });
+  if (it == voices_.end()) return;
+  audio_->destroySource((*it)->id);
+  s->link = nullptr;
+  voices_.erase(it);
+}
+
+void AudioSystem::frame(float) {
+  // Volume and pitch may be changed by behaviours at any time; the mixer follows once a frame.
+  for (auto& v : voices_) v->sync();
+  audio_->advance(engine_.time().unscaledDeltaTime());
+}
+
+}  // namespace rm::engine
