@@ -42,7 +42,7 @@ void WorldImpl::collectContacts() {
     const btTransform& t1 = m->getBody1()->getWorldTransform();
     int deepest = -1;
     btScalar depth = BT_LARGE_FLOAT;
-    btVector3 onA, onB;
+    btVector3 onA(0, 0, 0), onB(0, 0, 0);
     for (int k = 0; k < points; ++k) {
       const btManifoldPoint& p = m->getContactPoint(k);
       const btVector3 pa = t0 * p.m_localPointA, pb = t1 * p.m_localPointB;
