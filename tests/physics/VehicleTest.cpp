@@ -142,6 +142,21 @@ TEST(PhysicsVehicle, VehicleOnAnExistingBodyAndItsRemoval) {
   EXPECT_EQ(world.bodyCount(), 1u);  // its own chassis went with it
 }
 
+TEST(PhysicsVehicle, CarsAndBoatsOutlivingTheirWorldGoInert) {
+  auto world = std::make_unique<PhysicsWorld>();
+  world->createBody(test::groundPlane());
+  Vehicle car(*world, VehicleDesc{});
+  BoatDesc boatDesc;
+  boatDesc.hull.pose.position = {10.0f, 0.0f, 0.0f};
+  Boat boat(*world, boatDesc);
+  test::stepFor(*world, 0.2f);
+  world.reset();
+  car.setInput({1.0f, 0.0f, 0.0f, false});
+  EXPECT_EQ(car.signedSpeedKmh(), 0.0f);
+  EXPECT_EQ(car.wheelCount(), 0);
+  EXPECT_EQ(boat.signedSpeedKmh(), 0.0f);
+}
+
 struct BoatScene {
   PhysicsWorld world;
   std::unique_ptr<Boat> boat;
