@@ -31,7 +31,8 @@ Shape2DDesc Shape2DDesc::circle(float radius, Vec2 offset, bool trigger, void* u
   return s;
 }
 
-Shape2DDesc Shape2DDesc::polygon(std::vector<Vec2> points, Vec2 offset, float angle, bool trigger, void* user) {
+Shape2DDesc Shape2DDesc::polygon(std::vector<Vec2> points, Vec2 offset, float angle, bool trigger,
+                                 void* user) {
   Shape2DDesc s;
   s.type = Shape2DType::Polygon;
   s.points = std::move(points);
@@ -95,7 +96,8 @@ struct ContactWorld2D::Impl : b2ContactListener, b2ContactFilter {
   }
 
   b2Body* get(Body2DId id) const {
-    if (!id.valid() || id.index >= slots.size() || slots[id.index].generation != id.generation) return nullptr;
+    if (!id.valid() || id.index >= slots.size() || slots[id.index].generation != id.generation)
+      return nullptr;
     return slots[id.index].body;
   }
 
@@ -234,8 +236,9 @@ void ContactWorld2D::step(float dt) {
   w.pending.clear();
   w.world.Step(dt > 0.0f ? dt : 0.0f, 1, 1);
   // Box2D calls back in contact-list order; ours is shape creation order, stable across runs.
-  std::stable_sort(w.pending.begin(), w.pending.end(),
-                   [](const Pending& x, const Pending& y) { return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi; });
+  std::stable_sort(w.pending.begin(), w.pending.end(), [](const Pending& x, const Pending& y) {
+    return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi;
+  });
   w.events.clear();
   for (const Pending& p : w.pending) w.events.push_back(p.event);
 }

@@ -27,19 +27,19 @@ enum class Shape2DType { Box, Circle, Polygon };
 
 struct Shape2DDesc {
   Shape2DType type = Shape2DType::Box;
-  Vec2 offset;               // in the body frame
-  float angle = 0.0f;        // degrees, Box and Polygon
+  Vec2 offset;         // in the body frame
+  float angle = 0.0f;  // degrees, Box and Polygon
   Vec2 halfExtents{0.5f, 0.5f};
   float radius = 0.5f;
   std::vector<Vec2> points;  // Polygon: convex, 3 to 8 points
   bool isTrigger = false;
-  void* user = nullptr;      // reported in events; the body's user when null
+  void* user = nullptr;  // reported in events; the body's user when null
 
   static Shape2DDesc box(Vec2 halfExtents, Vec2 offset = {}, float angle = 0.0f, bool trigger = false,
                          void* user = nullptr);
   static Shape2DDesc circle(float radius, Vec2 offset = {}, bool trigger = false, void* user = nullptr);
-  static Shape2DDesc polygon(std::vector<Vec2> points, Vec2 offset = {}, float angle = 0.0f, bool trigger = false,
-                             void* user = nullptr);
+  static Shape2DDesc polygon(std::vector<Vec2> points, Vec2 offset = {}, float angle = 0.0f,
+                             bool trigger = false, void* user = nullptr);
 };
 
 struct Body2DDesc {

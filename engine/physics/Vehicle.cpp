@@ -90,7 +90,8 @@ struct Vehicle::Impl : detail::StepListener {
     // Wheels in the air carry no drive; the speed cap is shared by the ones on the ground.
     int drivenOnGround = 0;
     for (int i = 0; i < vehicle->getNumWheels(); ++i)
-      if (desc.wheels[static_cast<std::size_t>(i)].driven && vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact)
+      if (desc.wheels[static_cast<std::size_t>(i)].driven &&
+          vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact)
         ++drivenOnGround;
     const float radius = std::max(desc.wheelRadius, 0.01f);
     const float wanted = cmd.drive * desc.engineTorque / radius * static_cast<float>(drivenOnGround);

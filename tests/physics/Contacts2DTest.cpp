@@ -1,10 +1,10 @@
 // Fortune wheel contacts: a turning disc with segment triggers and pins passing a fixed pointer.
-#include "engine/physics/Contacts2D.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+
+#include "engine/physics/Contacts2D.h"
 
 namespace rm::physics {
 namespace {
@@ -72,9 +72,9 @@ TEST(PhysicsContacts2D, TurningDiscHitsPinsAndSegmentsInTurnOrder) {
         (enter ? enters : exits).push_back(n);
       }
     }
-    const std::vector<std::string> expected = {"seg1", "pin2", "seg2", "pin3", "seg3", "pin4", "seg4",
-                                               "pin5", "seg5", "pin6", "seg6", "pin7", "seg7", "pin0",
-                                               "seg0", "pin1", "seg1"};
+    const std::vector<std::string> expected = {"seg1", "pin2", "seg2", "pin3", "seg3", "pin4",
+                                               "seg4", "pin5", "seg5", "pin6", "seg6", "pin7",
+                                               "seg7", "pin0", "seg0", "pin1", "seg1"};
     EXPECT_EQ(enters, expected);
     // Every pin and segment left again, except the segment the pointer rests on.
     EXPECT_EQ(exits.size(), expected.size() - 1);

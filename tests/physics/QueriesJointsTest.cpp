@@ -46,7 +46,8 @@ TEST(PhysicsQueries, RaycastHonoursMaskDistanceAndTriggers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::optional<RayHit> hit = s.world.raycast(origin, {0.0f, 0.0f, 3.0f}, c.maxDistance, c.mask, c.hitTriggers);
+    std::optional<RayHit> hit =
+        s.world.raycast(origin, {0.0f, 0.0f, 3.0f}, c.maxDistance, c.mask, c.hitTriggers);
     ASSERT_EQ(hit.has_value(), c.expected.valid());
     if (!hit) continue;
     EXPECT_EQ(hit->body, c.expected);
@@ -66,7 +67,8 @@ TEST(PhysicsQueries, RaycastHonoursMaskDistanceAndTriggers) {
 
 TEST(PhysicsQueries, RaycastAllListsEveryBodyNearestFirst) {
   RayScene s;
-  std::vector<RayHit> hits = s.world.raycastAll({0.0f, 1.0f, 0.0f}, Vec3::forward(), 100.0f, kAllLayers, true);
+  std::vector<RayHit> hits =
+      s.world.raycastAll({0.0f, 1.0f, 0.0f}, Vec3::forward(), 100.0f, kAllLayers, true);
   ASSERT_EQ(hits.size(), 2u);
   EXPECT_EQ(hits[0].body, s.zone);
   EXPECT_EQ(hits[1].body, s.wall);

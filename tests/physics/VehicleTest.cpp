@@ -1,11 +1,10 @@
 // Car and boat behaviour the missions rely on: top speed, reverse rules, drag holds, steering, floating.
-#include "engine/physics/Vehicle.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "engine/physics/Boat.h"
+#include "engine/physics/Vehicle.h"
 #include "physics/PhysicsTestSupport.h"
 
 namespace rm::physics {
@@ -205,8 +204,10 @@ TEST(PhysicsBoat, ThrustRudderTopSpeedAndReverseRules) {
       s.world.step(kDt);
       lo = std::min(lo, s.boat->signedSpeedKmh());
     }
-    if (reverseAllowed) EXPECT_LT(s.boat->signedSpeedKmh(), -10.0f);
-    else EXPECT_GE(lo, -1.0f);
+    if (reverseAllowed)
+      EXPECT_LT(s.boat->signedSpeedKmh(), -10.0f);
+    else
+      EXPECT_GE(lo, -1.0f);
   }
 }
 
