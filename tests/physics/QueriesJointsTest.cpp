@@ -81,6 +81,30 @@ TEST(PhysicsQueries, RaycastAllListsEveryBodyNearestFirst) {
   EXPECT_NEAR(hit->distance, 19.5f, 1e-3f);
 }
 
+TEST(PhysicsQueries, HeightfieldSamplesSitWhereTheGridSays) {
+  // A tilted plane as samples, heights[z * width + x] = 0.5 x + z (grid units), so any
+  // triangulation gives the same surface and a wrong layout or offset shows at once.
+  constexpr int kW = 4, kD = 3;
+  constexpr float kCell = 2.0f;
+  std::vector<float> heights(kW * kD);
+  for (int z = 0; z < kD; ++z)
+    for (int x = 0; x < kW; ++x) heights[z * kW + x] = 0.5f * x + 1.0f * z;
+  PhysicsWorld world;
+  BodyDesc d;
+  d.mass = 0.0f;
+  d.shapes = {ShapeDesc::heightfield(kW, kD, kCell, heights, Pose{{10.0f, 0.0f, 5.0f}, Quat::identity()})};
+  world.createBody(d);
+  const Vec2 samples[] = {{0.5f, 0.5f}, {1.5f, 0.5f}, {2.9f, 1.9f}, {0.1f, 1.2f}};  // grid units
+  for (Vec2 g : samples) {
+    SCOPED_TRACE(testing::Message() << g.x << ", " << g.y);
+    std::optional<RayHit> hit =
+        world.raycast({10.0f + g.x * kCell, 50.0f, 5.0f + g.y * kCell}, Vec3::down(), 100.0f);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.y, 0.5f * g.x + g.y, 1e-3f);
+  }
+  EXPECT_FALSE(world.raycast({9.0f, 50.0f, 6.0f}, Vec3::down(), 100.0f));  // off the grid
+}
+
 TEST(PhysicsJoints, FixedJointCarriesABodyAndLetsGo) {
   PhysicsWorld world;
   BodyDesc carrierDesc = test::dynamicBox({0.0f, 5.0f, 0.0f}, {1.0f, 0.2f, 1.0f});

@@ -110,6 +110,12 @@ TEST(PhysicsVehicle, SteeringRightTurnsRightAndBrakesStop) {
   const Pose p = s.world.pose(s.car->body());
   EXPECT_GT(p.position.x, 1.0f);
   EXPECT_GT((p.rotation * Vec3::forward()).x, 0.5f);
+  // Drawn wheels: the axle (wheel right) is untouched by spin, and the steered front pair turns
+  // it by the full 30 degrees towards the back, the rear pair not at all.
+  for (int i = 0; i < 4; ++i) {
+    const Vec3 axle = p.rotation.inverse() * (s.car->wheelPose(i).rotation * Vec3::right());
+    EXPECT_NEAR(axle.z, i < 2 ? -0.5f : 0.0f, 0.02f) << "wheel " << i;
+  }
   s.drive({0.0f, 0.0f, 1.0f, false}, 3.0f);
   EXPECT_NEAR(s.car->signedSpeedKmh(), 0.0f, 0.5f);
   s.drive({1.0f, 0.0f, 0.0f, true}, 1.0f);  // handbrake holds the rear wheels against the engine
