@@ -94,12 +94,13 @@ std::unique_ptr<btCollisionShape> makeShape(const ShapeDesc& s, Body& owner, btT
     case ShapeType::Heightfield: {
       const std::size_t count = static_cast<std::size_t>(s.gridWidth) * static_cast<std::size_t>(s.gridDepth);
       if (s.gridWidth < 2 || s.gridDepth < 2 || s.heights.size() < count) return nullptr;
-      owner.heightData.emplace_back(s.heights.begin(), s.heights.begin() + static_cast<std::ptrdiff_t>(count));
+      owner.heightData.emplace_back(s.heights.begin(),
+                                    s.heights.begin() + static_cast<std::ptrdiff_t>(count));
       const std::vector<float>& data = owner.heightData.back();
       const auto [lo, hi] = std::minmax_element(data.begin(), data.end());
       const float minH = *lo, maxH = std::max(*hi, *lo + 1e-3f);
-      auto shape = std::make_unique<btHeightfieldTerrainShape>(s.gridWidth, s.gridDepth, data.data(), minH, maxH, 1,
-                                                               false);
+      auto shape = std::make_unique<btHeightfieldTerrainShape>(s.gridWidth, s.gridDepth, data.data(), minH,
+                                                               maxH, 1, false);
       shape->setLocalScaling(btVector3(s.cellSize, 1.0f, s.cellSize));
       const btVector3 centre(0.5f * s.cellSize * static_cast<float>(s.gridWidth - 1), 0.5f * (minH + maxH),
                              0.5f * s.cellSize * static_cast<float>(s.gridDepth - 1));
@@ -272,10 +273,18 @@ void PhysicsWorld::addForce(BodyId id, Vec3 force, ForceMode mode) {
   btRigidBody& rb = *b->rb;
   const btVector3 f = toBt(force);
   switch (mode) {
-    case ForceMode::Force: rb.applyCentralForce(f); break;
-    case ForceMode::Acceleration: rb.applyCentralForce(f * b->mass); break;
-    case ForceMode::Impulse: rb.applyCentralImpulse(f); break;
-    case ForceMode::VelocityChange: rb.setLinearVelocity(rb.getLinearVelocity() + f); break;
+    case ForceMode::Force:
+      rb.applyCentralForce(f);
+      break;
+    case ForceMode::Acceleration:
+      rb.applyCentralForce(f * b->mass);
+      break;
+    case ForceMode::Impulse:
+      rb.applyCentralImpulse(f);
+      break;
+    case ForceMode::VelocityChange:
+      rb.setLinearVelocity(rb.getLinearVelocity() + f);
+      break;
   }
 }
 
@@ -290,15 +299,21 @@ void PhysicsWorld::addTorque(BodyId id, Vec3 torque, ForceMode mode) {
   btRigidBody& rb = *b->rb;
   const btVector3 t = toBt(torque);
   switch (mode) {
-    case ForceMode::Force: rb.applyTorque(t); break;
+    case ForceMode::Force:
+      rb.applyTorque(t);
+      break;
     case ForceMode::Acceleration: {
       // Torque that gives this angular acceleration: world inertia R * I * R^T times alpha.
       const btMatrix3x3& r = rb.getCenterOfMassTransform().getBasis();
       rb.applyTorque(r * (rb.getLocalInertia() * (r.transpose() * t)));
       break;
     }
-    case ForceMode::Impulse: rb.applyTorqueImpulse(t); break;
-    case ForceMode::VelocityChange: rb.setAngularVelocity(rb.getAngularVelocity() + t); break;
+    case ForceMode::Impulse:
+      rb.applyTorqueImpulse(t);
+      break;
+    case ForceMode::VelocityChange:
+      rb.setAngularVelocity(rb.getAngularVelocity() + t);
+      break;
   }
 }
 
@@ -314,10 +329,18 @@ void PhysicsWorld::addForceAtPosition(BodyId id, Vec3 force, Vec3 worldPoint, Fo
   const btVector3 f = toBt(force);
   const btVector3 rel = toBt(worldPoint) - rb.getCenterOfMassPosition();
   switch (mode) {
-    case ForceMode::Force: rb.applyForce(f, rel); break;
-    case ForceMode::Acceleration: rb.applyForce(f * b->mass, rel); break;
-    case ForceMode::Impulse: rb.applyImpulse(f, rel); break;
-    case ForceMode::VelocityChange: rb.applyImpulse(f * b->mass, rel); break;
+    case ForceMode::Force:
+      rb.applyForce(f, rel);
+      break;
+    case ForceMode::Acceleration:
+      rb.applyForce(f * b->mass, rel);
+      break;
+    case ForceMode::Impulse:
+      rb.applyImpulse(f, rel);
+      break;
+    case ForceMode::VelocityChange:
+      rb.applyImpulse(f * b->mass, rel);
+      break;
   }
 }
 

@@ -84,7 +84,8 @@ void WorldImpl::collectContacts() {
   auto exit = [](bool trigger) { return trigger ? ContactKind::TriggerExit : ContactKind::CollisionExit; };
   std::size_t i = 0, j = 0;
   while (i < currentPairs.size() || j < previousPairs.size()) {
-    if (j == previousPairs.size() || (i < currentPairs.size() && pairLess(currentPairs[i], previousPairs[j]))) {
+    if (j == previousPairs.size() ||
+        (i < currentPairs.size() && pairLess(currentPairs[i], previousPairs[j]))) {
       events.push_back(makeEvent(currentPairs[i], enter(currentPairs[i].trigger), *this));
       ++i;
     } else if (i == currentPairs.size() || pairLess(previousPairs[j], currentPairs[i])) {

@@ -20,11 +20,15 @@ inline DriveCommand driveRules(float throttle, float brake, float forwardSpeed, 
   throttle = std::clamp(throttle, -1.0f, 1.0f);
   DriveCommand c{0.0f, std::clamp(brake, 0.0f, 1.0f)};
   if (throttle > 0.0f) {
-    if (forwardSpeed < -kStandingSpeed) c.brake = std::max(c.brake, throttle);
-    else c.drive = throttle;
+    if (forwardSpeed < -kStandingSpeed)
+      c.brake = std::max(c.brake, throttle);
+    else
+      c.drive = throttle;
   } else if (throttle < 0.0f) {
-    if (forwardSpeed > kStandingSpeed || !reverseAllowed) c.brake = std::max(c.brake, -throttle);
-    else c.drive = throttle;
+    if (forwardSpeed > kStandingSpeed || !reverseAllowed)
+      c.brake = std::max(c.brake, -throttle);
+    else
+      c.drive = throttle;
   }
   if (c.brake > 0.0f) c.drive = 0.0f;
   return c;

@@ -72,7 +72,8 @@ void WorldImpl::applyMotionType(Body& b) {
   if (m > 0.0f) b.shape->calculateLocalInertia(m, inertia);
   rb.setMassProps(m, inertia);
   rb.updateInertiaTensor();
-  int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  int flags = rb.getCollisionFlags() &
+              ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
   if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   if (b.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   rb.setCollisionFlags(flags);
@@ -95,7 +96,8 @@ void WorldImpl::prepareStep(float dt) {
     btRigidBody& rb = *b->rb;
     if (b->isDynamic()) {
       // Drag as the game's designers tune it: 0.01 barely slows, 10 slows hard, 100 holds still.
-      if (b->linearDrag > 0.0f) rb.setLinearVelocity(rb.getLinearVelocity() * (1.0f / (1.0f + b->linearDrag * dt)));
+      if (b->linearDrag > 0.0f)
+        rb.setLinearVelocity(rb.getLinearVelocity() * (1.0f / (1.0f + b->linearDrag * dt)));
       if (b->angularDrag > 0.0f)
         rb.setAngularVelocity(rb.getAngularVelocity() * (1.0f / (1.0f + b->angularDrag * dt)));
     }
@@ -166,8 +168,8 @@ JointId PhysicsWorld::addFixedJoint(BodyId a, BodyId b) {
   const btTransform& ta = ba->rb->getCenterOfMassTransform();
   const btTransform& tb = bb->rb->getCenterOfMassTransform();
   // Frames chosen so that the current relative pose is the one held.
-  auto constraint = std::make_unique<btFixedConstraint>(*ba->rb, *bb->rb, btTransform::getIdentity(),
-                                                        tb.inverse() * ta);
+  auto constraint =
+      std::make_unique<btFixedConstraint>(*ba->rb, *bb->rb, btTransform::getIdentity(), tb.inverse() * ta);
   std::uint32_t index;
   if (!w.freeJoints.empty()) {
     index = w.freeJoints.back();

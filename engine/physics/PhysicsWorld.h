@@ -76,7 +76,7 @@ struct BodyDesc {
   bool isKinematic = false;       // moved only by setPose / moveKinematic
   bool isTrigger = false;         // overlaps are reported, nothing collides with it physically
   bool useGravity = true;
-  float linearDrag = 0.0f;   // v *= 1 / (1 + drag * dt) each step
+  float linearDrag = 0.0f;  // v *= 1 / (1 + drag * dt) each step
   float angularDrag = 0.05f;
   int layer = 0;  // 0..31
   Pose pose;
@@ -100,7 +100,14 @@ struct RayHit {
   void* user = nullptr;
 };
 
-enum class ContactKind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionStay, CollisionExit };
+enum class ContactKind {
+  TriggerEnter,
+  TriggerStay,
+  TriggerExit,
+  CollisionEnter,
+  CollisionStay,
+  CollisionExit
+};
 
 // `a` is the body created first. `normal` points from a towards b. `relativeVelocity` is b's
 // velocity minus a's at the contact point, taken before the step that produced the event (the
@@ -187,8 +194,8 @@ class PhysicsWorld {
   // ---- queries ----
   // Nearest hit along the ray; direction need not be normalised. Only bodies on layers in
   // layerMask count; triggers only when hitTriggers.
-  std::optional<RayHit> raycast(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t layerMask = kAllLayers,
-                                bool hitTriggers = false) const;
+  std::optional<RayHit> raycast(Vec3 origin, Vec3 direction, float maxDistance,
+                                std::uint32_t layerMask = kAllLayers, bool hitTriggers = false) const;
   // Every hit, nearest first.
   std::vector<RayHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance,
                                  std::uint32_t layerMask = kAllLayers, bool hitTriggers = false) const;

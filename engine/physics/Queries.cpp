@@ -23,7 +23,8 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
   std::vector<Hit> hits;
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const Body* b = detail::WorldImpl::fromObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    const Body* b =
+        detail::WorldImpl::fromObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     return b && ((layerMask >> b->layer) & 1u) && (hitTriggers || !b->trigger);
   }
 
@@ -73,15 +74,15 @@ std::vector<RayHit> castRay(const detail::WorldImpl& w, Vec3 origin, Vec3 direct
 
 }  // namespace
 
-std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t layerMask,
-                                            bool hitTriggers) const {
+std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance,
+                                            std::uint32_t layerMask, bool hitTriggers) const {
   std::vector<RayHit> hits = castRay(*impl_, origin, direction, maxDistance, layerMask, hitTriggers, false);
   if (hits.empty()) return std::nullopt;
   return hits.front();
 }
 
-std::vector<RayHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t layerMask,
-                                             bool hitTriggers) const {
+std::vector<RayHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance,
+                                             std::uint32_t layerMask, bool hitTriggers) const {
   return castRay(*impl_, origin, direction, maxDistance, layerMask, hitTriggers, true);
 }
 

@@ -67,8 +67,10 @@ struct Vehicle::Impl : detail::StepListener {
 
   Body* chassisBody() const { return world ? world->internals().get(chassis) : nullptr; }
 
-  void detach() {
-    if (vehicle && world) world->internals().world->removeAction(vehicle.get());
+  // Takes the car out of Bullet; the world's private state is named directly because this also
+  // runs from inside the world's destructor.
+  void detach(detail::WorldImpl& w) {
+    if (vehicle) w.world->removeAction(vehicle.get());
     vehicle.reset();
   }
 
@@ -88,7 +90,8 @@ struct Vehicle::Impl : detail::StepListener {
     // Wheels in the air carry no drive; the speed cap is shared by the ones on the ground.
     int drivenOnGround = 0;
     for (int i = 0; i < vehicle->getNumWheels(); ++i)
-      if (desc.wheels[static_cast<std::size_t>(i)].driven && vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact)
+      if (desc.wheels[static_cast<std::size_t>(i)].driven &&
+          vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact)
         ++drivenOnGround;
     const float radius = std::max(desc.wheelRadius, 0.01f);
     const float wanted = cmd.drive * desc.engineTorque / radius * static_cast<float>(drivenOnGround);
@@ -117,14 +120,14 @@ struct Vehicle::Impl : detail::StepListener {
   }
 
   void bodyDestroyed(BodyId id) override {
-    if (id != chassis) return;
-    detach();
+    if (id != chassis || !world) return;
+    detach(world->internals());
     chassis = {};
     ownsChassis = false;
   }
 
   void worldDestroyed() override {
-    detach();
+    detach(*raycaster.world);
     world = nullptr;
   }
 };
@@ -140,10 +143,10 @@ Vehicle::Vehicle(PhysicsWorld& world, const VehicleDesc& desc) : impl_(std::make
   }
   detail::WorldImpl& w = world.internals();
   w.listeners.push_back(&v);
+  v.raycaster.world = &w;
   Body* b = w.get(v.chassis);
   if (!b || !b->isDynamic()) return;
 
-  v.raycaster.world = &w;
   v.raycaster.chassis = b;
   v.vehicle = std::make_unique<btRaycastVehicle>(v.tuning, b->rb.get(), &v.raycaster);
   // Our axes: +X right, +Y up, +Z forward.
@@ -160,7 +163,7 @@ Vehicle::Vehicle(PhysicsWorld& world, const VehicleDesc& desc) : impl_(std::make
 Vehicle::~Vehicle() {
   Impl& v = *impl_;
   if (!v.world) return;
-  v.detach();
+  v.detach(v.world->internals());
   std::erase(v.world->internals().listeners, &v);
   if (v.ownsChassis) v.world->destroyBody(v.chassis);
 }

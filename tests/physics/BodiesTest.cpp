@@ -28,11 +28,11 @@ struct DragCase {
 
 TEST(PhysicsBodies, LinearAndAngularDragFollowTheDesignersScale) {
   const DragCase cases[] = {
-      {0.0f, 10.0f, 10.0f},    // free
-      {0.01f, 9.85f, 10.0f},   // barely slows: 1% in a second
-      {1.0f, 3.0f, 4.0f},      // about 1/e per second
-      {10.0f, 0.0f, 0.01f},    // slows hard
-      {50.0f, 0.0f, 1e-6f},    // holds still
+      {0.0f, 10.0f, 10.0f},   // free
+      {0.01f, 9.85f, 10.0f},  // barely slows: 1% in a second
+      {1.0f, 3.0f, 4.0f},     // about 1/e per second
+      {10.0f, 0.0f, 0.01f},   // slows hard
+      {50.0f, 0.0f, 1e-6f},   // holds still
       {100.0f, 0.0f, 1e-6f},
   };
   for (const DragCase& c : cases) {
@@ -56,9 +56,9 @@ TEST(PhysicsBodies, LinearAndAngularDragFollowTheDesignersScale) {
 struct ForceCase {
   ForceMode mode;
   bool torque;
-  float instant;     // velocity right after the call
-  float afterStep;   // after one step
-  float afterTwo;    // continuous modes act for one step only
+  float instant;    // velocity right after the call
+  float afterStep;  // after one step
+  float afterTwo;   // continuous modes act for one step only
 };
 
 TEST(PhysicsBodies, ForceModesOnAKnownMass) {
@@ -74,12 +74,15 @@ TEST(PhysicsBodies, ForceModesOnAKnownMass) {
       {ForceMode::VelocityChange, true, 1.0f, 1.0f, 1.0f},
   };
   for (const ForceCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(c.mode) << (c.torque ? " torque" : " force"));
+    SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(c.mode)
+                                    << (c.torque ? " torque" : " force"));
     PhysicsWorld world;
     BodyId id = world.createBody(floatingBall());
     auto read = [&] { return c.torque ? world.angularVelocity(id).y : world.velocity(id).x; };
-    if (c.torque) world.addTorque(id, {0.0f, 1.0f, 0.0f}, c.mode);
-    else world.addForce(id, {10.0f, 0.0f, 0.0f}, c.mode);
+    if (c.torque)
+      world.addTorque(id, {0.0f, 1.0f, 0.0f}, c.mode);
+    else
+      world.addForce(id, {10.0f, 0.0f, 0.0f}, c.mode);
     EXPECT_NEAR(read(), c.instant, 1e-5f);
     world.step(kDt);
     EXPECT_NEAR(read(), c.afterStep, 1e-4f);
@@ -116,7 +119,8 @@ TEST(PhysicsBodies, ExplosionFallsOffWithDistanceAndLiftsWithUpwardsModifier) {
   BodyId far = world.createBody(d);
   d.pose.position = {12.0f, 0.0f, 0.0f};
   BodyId outside = world.createBody(d);
-  for (BodyId id : {near, far, outside}) world.addExplosionForce(id, 10.0f, {}, 10.0f, 0.0f, ForceMode::Impulse);
+  for (BodyId id : {near, far, outside})
+    world.addExplosionForce(id, 10.0f, {}, 10.0f, 0.0f, ForceMode::Impulse);
   EXPECT_NEAR(world.velocity(near).x, 10.0f * (1.0f - 2.0f / 10.0f), 1e-4f);
   EXPECT_NEAR(world.velocity(far).x, 10.0f * (1.0f - 6.0f / 10.0f), 1e-4f);
   EXPECT_EQ(world.velocity(outside), Vec3{});
@@ -194,7 +198,7 @@ TEST(PhysicsBodies, StaleHandlesNeverReachANewBody) {
   world.destroyBody(a);
   d.user = &userB;
   BodyId b = world.createBody(d);
-  EXPECT_EQ(b.index, a.index);  // the slot is reused...
+  EXPECT_EQ(b.index, a.index);     // the slot is reused...
   EXPECT_FALSE(world.isValid(a));  // ...under a new generation
   EXPECT_EQ(world.user(a), nullptr);
   world.setVelocity(a, {1.0f, 0.0f, 0.0f});

@@ -27,7 +27,8 @@ BodyDesc ball(Vec3 position) {
 
 // Runs until `seconds` pass and collapses the pair's per-step events into their sequence, so
 // "Enter, Stay x N, Exit" reads as {Enter, Stay, Exit}; returns how many Stay steps there were.
-std::vector<ContactKind> sequence(PhysicsWorld& world, BodyId x, BodyId y, float seconds, int* stays = nullptr) {
+std::vector<ContactKind> sequence(PhysicsWorld& world, BodyId x, BodyId y, float seconds,
+                                  int* stays = nullptr) {
   std::vector<ContactKind> seq;
   int stayCount = 0;
   const int steps = static_cast<int>(seconds / kDt + 0.5f);
@@ -98,7 +99,8 @@ TEST(PhysicsContacts, BoxLandingAndLiftedReportsCollisionEnterStayExit) {
   EXPECT_NEAR(firstEnter.relativeVelocity.y, -std::sqrt(2.0f * 9.81f * 1.5f), 0.5f);
 
   int stays = 0;
-  EXPECT_EQ(sequence(world, ground, box, 1.0f, &stays), (std::vector<ContactKind>{ContactKind::CollisionStay}));
+  EXPECT_EQ(sequence(world, ground, box, 1.0f, &stays),
+            (std::vector<ContactKind>{ContactKind::CollisionStay}));
   EXPECT_EQ(stays, 50);
   world.setPose(box, {{0.0f, 5.0f, 0.0f}, Quat::identity()});
   world.step(kDt);

@@ -22,7 +22,8 @@ std::uint64_t runScene(float steerInput) {
   std::vector<BodyId> bodies;
   bodies.push_back(world.createBody(test::groundPlane()));
   for (int i = 0; i < 30; ++i) {
-    BodyDesc d = test::dynamicBox({(i % 5) * 1.1f - 2.2f, 0.5f + (i / 5) * 1.05f, 12.0f}, {0.5f, 0.5f, 0.5f}, 20.0f);
+    BodyDesc d =
+        test::dynamicBox({(i % 5) * 1.1f - 2.2f, 0.5f + (i / 5) * 1.05f, 12.0f}, {0.5f, 0.5f, 0.5f}, 20.0f);
     d.pose.rotation = Quat::euler(0.0f, i * 7.0f, 0.0f);
     bodies.push_back(world.createBody(d));
   }
@@ -53,7 +54,8 @@ std::uint64_t runScene(float steerInput) {
   }
   for (BodyId id : bodies) {
     const Pose p = world.pose(id);
-    for (float f : {p.position.x, p.position.y, p.position.z, p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w})
+    for (float f :
+         {p.position.x, p.position.y, p.position.z, p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w})
       h = mix(h, f);
   }
   return h;

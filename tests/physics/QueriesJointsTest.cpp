@@ -46,7 +46,8 @@ TEST(PhysicsQueries, RaycastHonoursMaskDistanceAndTriggers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::optional<RayHit> hit = s.world.raycast(origin, {0.0f, 0.0f, 3.0f}, c.maxDistance, c.mask, c.hitTriggers);
+    std::optional<RayHit> hit =
+        s.world.raycast(origin, {0.0f, 0.0f, 3.0f}, c.maxDistance, c.mask, c.hitTriggers);
     ASSERT_EQ(hit.has_value(), c.expected.valid());
     if (!hit) continue;
     EXPECT_EQ(hit->body, c.expected);
@@ -66,7 +67,8 @@ TEST(PhysicsQueries, RaycastHonoursMaskDistanceAndTriggers) {
 
 TEST(PhysicsQueries, RaycastAllListsEveryBodyNearestFirst) {
   RayScene s;
-  std::vector<RayHit> hits = s.world.raycastAll({0.0f, 1.0f, 0.0f}, Vec3::forward(), 100.0f, kAllLayers, true);
+  std::vector<RayHit> hits =
+      s.world.raycastAll({0.0f, 1.0f, 0.0f}, Vec3::forward(), 100.0f, kAllLayers, true);
   ASSERT_EQ(hits.size(), 2u);
   EXPECT_EQ(hits[0].body, s.zone);
   EXPECT_EQ(hits[1].body, s.wall);
@@ -77,6 +79,30 @@ TEST(PhysicsQueries, RaycastAllListsEveryBodyNearestFirst) {
   std::optional<RayHit> hit = s.world.raycast({0.0f, 1.0f, 0.0f}, Vec3::forward(), 100.0f);
   ASSERT_TRUE(hit);
   EXPECT_NEAR(hit->distance, 19.5f, 1e-3f);
+}
+
+TEST(PhysicsQueries, HeightfieldSamplesSitWhereTheGridSays) {
+  // A tilted plane as samples, heights[z * width + x] = 0.5 x + z (grid units), so any
+  // triangulation gives the same surface and a wrong layout or offset shows at once.
+  constexpr int kW = 4, kD = 3;
+  constexpr float kCell = 2.0f;
+  std::vector<float> heights(kW * kD);
+  for (int z = 0; z < kD; ++z)
+    for (int x = 0; x < kW; ++x) heights[z * kW + x] = 0.5f * x + 1.0f * z;
+  PhysicsWorld world;
+  BodyDesc d;
+  d.mass = 0.0f;
+  d.shapes = {ShapeDesc::heightfield(kW, kD, kCell, heights, Pose{{10.0f, 0.0f, 5.0f}, Quat::identity()})};
+  world.createBody(d);
+  const Vec2 samples[] = {{0.5f, 0.5f}, {1.5f, 0.5f}, {2.9f, 1.9f}, {0.1f, 1.2f}};  // grid units
+  for (Vec2 g : samples) {
+    SCOPED_TRACE(testing::Message() << g.x << ", " << g.y);
+    std::optional<RayHit> hit =
+        world.raycast({10.0f + g.x * kCell, 50.0f, 5.0f + g.y * kCell}, Vec3::down(), 100.0f);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.y, 0.5f * g.x + g.y, 1e-3f);
+  }
+  EXPECT_FALSE(world.raycast({9.0f, 50.0f, 6.0f}, Vec3::down(), 100.0f));  // off the grid
 }
 
 TEST(PhysicsJoints, FixedJointCarriesABodyAndLetsGo) {

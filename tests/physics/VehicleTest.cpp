@@ -1,11 +1,10 @@
 // Car and boat behaviour the missions rely on: top speed, reverse rules, drag holds, steering, floating.
-#include "engine/physics/Vehicle.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "engine/physics/Boat.h"
+#include "engine/physics/Vehicle.h"
 #include "physics/PhysicsTestSupport.h"
 
 namespace rm::physics {
@@ -111,6 +110,12 @@ TEST(PhysicsVehicle, SteeringRightTurnsRightAndBrakesStop) {
   const Pose p = s.world.pose(s.car->body());
   EXPECT_GT(p.position.x, 1.0f);
   EXPECT_GT((p.rotation * Vec3::forward()).x, 0.5f);
+  // Drawn wheels: the axle (wheel right) is untouched by spin, and the steered front pair turns
+  // it by the full 30 degrees towards the back, the rear pair not at all.
+  for (int i = 0; i < 4; ++i) {
+    const Vec3 axle = p.rotation.inverse() * (s.car->wheelPose(i).rotation * Vec3::right());
+    EXPECT_NEAR(axle.z, i < 2 ? -0.5f : 0.0f, 0.02f) << "wheel " << i;
+  }
   s.drive({0.0f, 0.0f, 1.0f, false}, 3.0f);
   EXPECT_NEAR(s.car->signedSpeedKmh(), 0.0f, 0.5f);
   s.drive({1.0f, 0.0f, 0.0f, true}, 1.0f);  // handbrake holds the rear wheels against the engine
@@ -140,6 +145,21 @@ TEST(PhysicsVehicle, VehicleOnAnExistingBodyAndItsRemoval) {
     EXPECT_EQ(world.bodyCount(), 2u);
   }
   EXPECT_EQ(world.bodyCount(), 1u);  // its own chassis went with it
+}
+
+TEST(PhysicsVehicle, CarsAndBoatsOutlivingTheirWorldGoInert) {
+  auto world = std::make_unique<PhysicsWorld>();
+  world->createBody(test::groundPlane());
+  Vehicle car(*world, VehicleDesc{});
+  BoatDesc boatDesc;
+  boatDesc.hull.pose.position = {10.0f, 0.0f, 0.0f};
+  Boat boat(*world, boatDesc);
+  test::stepFor(*world, 0.2f);
+  world.reset();
+  car.setInput({1.0f, 0.0f, 0.0f, false});
+  EXPECT_EQ(car.signedSpeedKmh(), 0.0f);
+  EXPECT_EQ(car.wheelCount(), 0);
+  EXPECT_EQ(boat.signedSpeedKmh(), 0.0f);
 }
 
 struct BoatScene {
@@ -190,8 +210,10 @@ TEST(PhysicsBoat, ThrustRudderTopSpeedAndReverseRules) {
       s.world.step(kDt);
       lo = std::min(lo, s.boat->signedSpeedKmh());
     }
-    if (reverseAllowed) EXPECT_LT(s.boat->signedSpeedKmh(), -10.0f);
-    else EXPECT_GE(lo, -1.0f);
+    if (reverseAllowed)
+      EXPECT_LT(s.boat->signedSpeedKmh(), -10.0f);
+    else
+      EXPECT_GE(lo, -1.0f);
   }
 }
 
