@@ -13,3 +13,4 @@
 #include "platform/UI.h"
 #include "platform/Vehicles.h"
 #include "platform/Physics.h"
+#include "platform/Physics2D.h"

@@ -24,6 +24,8 @@ class Scene;
 class Services;
 class Collider;
 struct Collision;
+class Collider2D;
+struct Collision2D;
 class ComponentType;
 class Time;
 class Input;
@@ -186,6 +188,11 @@ class Behaviour : public Component {
   virtual void onTriggerExit(Collider& other) {}
   virtual void onCollisionEnter(const Collision& collision) {}
   virtual void onCollisionExit(const Collision& collision) {}
+  // 2D contacts (flat mechanisms such as the prize wheel), after the same physics step.
+  virtual void onTriggerEnter2D(Collider2D& other) {}
+  virtual void onTriggerExit2D(Collider2D& other) {}
+  virtual void onCollisionEnter2D(const Collision2D& collision) {}
+  virtual void onCollisionExit2D(const Collision2D& collision) {}
   // Before a renderer on this object is drawn by a camera (once per camera and frame).
   virtual void onWillDraw() {}
   // The application going to the background (true) and coming back (false).

@@ -60,7 +60,8 @@ Engine& GameHost::makeEngine() {
 }
 
 GameHost::GameHost(HostOptions opts) : options(std::move(opts)), engine(makeEngine()), ui(engine), drawCallbacks(engine), physics(engine), vehicles(engine, physics),
-      audio(engine, options.headless ? audio::Backend::Silent : audio::Backend::Auto) {}
+      audio(engine, options.headless ? audio::Backend::Silent : audio::Backend::Auto),
+      physics2d(engine) {}
 
 GameHost::~GameHost() { shutdown(); }
 

@@ -14,6 +14,7 @@
 #include "engine/device/Clocks.h"
 #include "engine/device/Locales.h"
 #include "engine/device/SystemDevice.h"
+#include "engine/physics/Physics2DSystem.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/VehicleSystem.h"
 #include "engine/store/SqliteStore.h"
@@ -66,6 +67,7 @@ class GameHost {
   PhysicsSystem physics;
   VehicleSystem vehicles;
   AudioSystem audio;
+  Physics2DSystem physics2d;
 
  private:
   Engine& makeEngine();
