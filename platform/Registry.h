@@ -51,6 +51,8 @@ class FieldReader {
   // An object path, resolved once every object of the file exists. `assign` returns false when
   // the object lacks what the field wants (then the load fails naming `wanted`).
   virtual void reference(std::string wanted, std::function<bool(GameObject&)> assign) = 0;
+  // A shared asset by kind ("material") and name; fails the load when there is none.
+  virtual Object* asset(const std::string& kind, const std::string& name) = 0;
   // A template (object file under assets/templates), checked to exist at load time.
   virtual void templateName(std::function<void(const std::string&)> assign) = 0;
   [[noreturn]] virtual void fail(const std::string& message) = 0;
@@ -244,6 +246,28 @@ struct FieldCodec<float> {
 template <>
 struct FieldCodec<bool> {
   static void read(FieldReader& r, bool& v) { v = r.asBool(); }
+};
+// Layer masks: "Everything", a list of layer numbers [0, 8], or a plain number.
+template <>
+struct FieldCodec<uint32_t> {
+  static void read(FieldReader& r, uint32_t& v) {
+    if (r.isString()) {
+      if (r.asString() != "Everything") r.fail("expected \"Everything\", a list of layers or a number");
+      v = 0xFFFFFFFFu;
+    } else if (r.isArray()) {
+      v = 0;
+      for (size_t i = 0; i < r.arraySize(); ++i)
+        r.element(i, [&v](FieldReader& e) {
+          int layer = e.asInt();
+          if (layer < 0 || layer > 31) e.fail("layers are 0..31");
+          v |= 1u << layer;
+        });
+    } else {
+      int n = r.asInt();
+      if (n < 0) r.fail("a mask is not negative");
+      v = static_cast<uint32_t>(n);
+    }
+  }
 };
 template <>
 struct FieldCodec<std::string> {

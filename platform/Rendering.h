@@ -1,10 +1,47 @@
-// Renderers: the components a camera draws. Before a camera draws a renderer, every behaviour on
-// the renderer's object gets onWillDraw. Without a window every active renderer counts as seen.
+// What cameras draw: renderers with meshes and materials, cameras, the light, and the scene-wide
+// render settings (sky, ambient light, fog, quality). Headless runs keep all of it as data; the
+// window's renderer draws it. Before a camera draws a renderer, every behaviour on the renderer's
+// object gets onWillDraw (headless: every active renderer counts as seen).
 #pragma once
 
+#include <map>
+#include <set>
+#include <string>
+
+#include "platform/Handles.h"
 #include "platform/Objects.h"
+#include "platform/Registry.h"
 
 namespace rm {
+
+// A material shared by every renderer that names it. Properties are looked up by name:
+// "_Color", "_MainTex", "_EmissionMap"; skies "_Cubemap1", "_Cubemap2", "_Lerp", "_Rotation";
+// water "WaveSpeed", "_WaveScale", "_WaveOffset", "_WaveScale4", "_RefractionTex".
+class Material final : public Object {
+ public:
+  std::string name;
+  std::string shader = "Lit";  // Lit, Unlit, Sky, Water, Transparent
+  std::map<std::string, Color> colors;
+  std::map<std::string, float> floats;
+  std::map<std::string, Vec4> vectors;
+  std::map<std::string, std::string> textures;  // texture names: generated ("checker") or PNG files
+  std::map<std::string, std::string> tags;      // "WATERMODE" -> "Refractive"
+
+  bool hasProperty(const std::string& p) const {
+    return colors.count(p) || floats.count(p) || vectors.count(p) || textures.count(p);
+  }
+  Color getColor(const std::string& p, Color fallback = Color::white()) const;
+  void setColor(const std::string& p, Color c) { colors[p] = c; }
+  float getFloat(const std::string& p, float fallback = 0.0f) const;
+  void setFloat(const std::string& p, float v) { floats[p] = v; }
+  Vec4 getVector(const std::string& p, Vec4 fallback = {}) const;
+  void setVector(const std::string& p, Vec4 v) { vectors[p] = v; }
+  std::string getTexture(const std::string& p) const;
+  void setTexture(const std::string& p, const std::string& texture) { textures[p] = texture; }
+  std::string getTag(const std::string& tag, const std::string& fallback = {}) const;
+};
+
+enum class Primitive { Box, Cylinder, Sphere, Capsule, Plane, Quad, Cone };
 
 class Renderer : public Component {
  public:
@@ -14,6 +51,81 @@ class Renderer : public Component {
 
  private:
   bool visible_ = true;
+};
+
+// A primitive mesh drawn with a material (and a tint over the material's colour).
+class MeshRenderer : public Renderer {
+ public:
+  Primitive mesh = Primitive::Box;
+  Ref<Material> material;
+  Color color = Color::white();
+  bool castShadows = true;
+};
+
+// A character's body (divers, pedestrians); drawn like a mesh renderer, switchable on its own.
+class SkinnedMeshRenderer final : public MeshRenderer {};
+
+enum class CameraClear { Skybox, SolidColor, DepthOnly };
+
+class Camera final : public Component {
+ public:
+  float fieldOfView = 60.0f;  // vertical, degrees
+  float nearClip = 0.3f;
+  float farClip = 1000.0f;
+  Rect viewport{0, 0, 1, 1};  // normalised; the radar uses a small corner
+  CameraClear clear = CameraClear::Skybox;
+  Color background{0.19f, 0.3f, 0.47f, 1};
+  uint32_t cullingMask = 0xFFFFFFFFu;
+  bool orthographic = false;
+  float orthographicSize = 5.0f;
+  int depth = 0;  // drawing order: lower first
+  // A render texture by name that a UI image can show, or empty for the screen.
+  std::string targetTexture;
+};
+
+class Light final : public Component {
+ public:
+  Color color = Color::white();
+  float intensity = 1.0f;
+  bool shadows = true;
+};
+
+// Scene-wide drawing settings.
+struct RenderSettings {
+  Ref<Material> skybox;
+  float reflectionIntensity = 1.0f;
+  Color ambientSky{0.21f, 0.23f, 0.26f, 1};
+  Color ambientEquator{0.11f, 0.12f, 0.13f, 1};
+  Color ambientGround{0.05f, 0.04f, 0.04f, 1};
+  bool fog = false;
+  Color fogColor{0.5f, 0.5f, 0.5f, 1};
+  float fogDensity = 0.01f;
+  int qualityLevel = 0;    // 0 low, 1 medium, 2 high
+  int pixelLightCount = 1;
+  std::set<std::string> globalKeywords;
+};
+
+// A material by name from assets/materials.json, checked when the scene loads.
+template <>
+struct FieldCodec<Ref<Material>> {
+  static void read(FieldReader& r, Ref<Material>& v) {
+    if (r.isNull()) {
+      v = nullptr;
+      return;
+    }
+    v = static_cast<Material*>(r.asset("material", r.asString()));
+  }
+};
+
+template <>
+struct EnumNames<Primitive> {
+  static constexpr const char* const names[] = {"Box", "Cylinder", "Sphere", "Capsule", "Plane", "Quad", "Cone"};
+  static constexpr int count = 7;
+};
+template <>
+struct EnumNames<CameraClear> {
+  static constexpr const char* const names[] = {"Skybox", "SolidColor", "DepthOnly"};
+  static constexpr int count = 3;
 };
 
 }  // namespace rm

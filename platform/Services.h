@@ -12,6 +12,7 @@
 #include "platform/Physics.h"
 #include "platform/Vehicles.h"
 #include "platform/Random.h"
+#include "platform/Rendering.h"
 #include "platform/Scenes.h"
 #include "platform/Sequences.h"
 #include "platform/Store.h"
@@ -36,6 +37,9 @@ class Services {
   virtual Vehicles& vehicles() = 0;
   // Master volume and global pause of the sound; throws EngineError in a run without audio.
   virtual AudioListener& audio() = 0;
+  virtual RenderSettings& renderSettings() = 0;
+  // A material of assets/materials.json by name; null when there is none.
+  virtual Material* material(const std::string& name) = 0;
   // Runs `fn` at the error boundary: anything it throws is logged as one error line naming the
   // scene, the object path, the component and `callback`, and the caller goes on.
   virtual void guarded(const Component* where, const char* callback, const std::function<void()>& fn) = 0;

@@ -13,7 +13,13 @@ constexpr double kAutosaveSeconds = 10.0;  // real seconds between background sa
 }  // namespace
 
 Engine::Engine(const EngineConfig& config) : config_(config), random_(config.seed), scheduler_(*this) {
+  if (std::string error = loadMaterials(); !error.empty()) log().error(error);
   scenes_ = std::make_unique<SceneManager>(*this);
+}
+
+Material* Engine::material(const std::string& name) {
+  auto it = materials_.find(name);
+  return it == materials_.end() ? nullptr : it->second.get();
 }
 
 Engine::~Engine() {

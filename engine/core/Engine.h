@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,10 @@ class Engine final : public Services {
   Vehicles& vehicles() override;
   void setVehicles(Vehicles* vehicles) { vehicles_ = vehicles; }
   AudioListener& audio() override;
+  RenderSettings& renderSettings() override { return renderSettings_; }
+  Material* material(const std::string& name) override;
+  // Reads assets/materials.json (absent is fine); returns the one-line reason on failure.
+  std::string loadMaterials();
   void setAudio(AudioListener* audio) { audio_ = audio; }
   void guarded(const Component* where, const char* callback, const std::function<void()>& fn) override;
   Vec2 screenSize() const override { return config_.screenSize; }
@@ -120,6 +125,8 @@ class Engine final : public Services {
   Physics* physics_ = nullptr;
   Vehicles* vehicles_ = nullptr;
   AudioListener* audio_ = nullptr;
+  RenderSettings renderSettings_;
+  std::map<std::string, std::unique_ptr<Material>, std::less<>> materials_;
   double lastAutosave_ = 0.0;
 };
 

@@ -94,6 +94,13 @@ class JsonFieldReader final : public FieldReader {
     if (!value_.is_string()) wrong("an object path (a string)");
     ctx_.refs.push_back({value_.get<std::string>(), std::move(wanted), std::move(assign), location()});
   }
+  Object* asset(const std::string& kind, const std::string& name) override {
+    if (kind == "material") {
+      if (Material* m = loader_.engine().material(name)) return m;
+      fail("no material " + quote(name) + " in materials.json");
+    }
+    fail("unknown asset kind " + quote(kind));
+  }
   void templateName(std::function<void(const std::string&)> assign) override {
     std::string name = asString();
     if (!loader_.templateExists(name)) fail("no template " + quote(name) + " in assets/templates");

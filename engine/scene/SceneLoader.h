@@ -32,6 +32,7 @@ class SceneLoader {
   // Builds a template's object tree, staged; references inside resolve from its root.
   GameObject& buildTemplate(const std::string& name);
   bool templateExists(const std::string& name) const;
+  Engine& engine() { return engine_; }
 
   struct PendingRef {
     std::string path;
