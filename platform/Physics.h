@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Objects.h"
+#include "platform/Registry.h"
 
 namespace rm {
 
@@ -90,6 +91,16 @@ class FixedJoint final : public Component {
  public:
   Ref<Rigidbody> connectedBody;
   void* link = nullptr;
+};
+
+// Scene wiring for trigger volumes: calls bound operations when an object with the given tag
+// enters (a drop zone that completes a mission when a stone lands in it). An empty tag matches all.
+class TriggerEvent final : public Component {
+ public:
+  std::string tag;
+  bool once = true;  // fire on the first matching entry only
+  Event onEnter;
+  bool firedInternal = false;
 };
 
 // The other side of a collision.

@@ -3,7 +3,8 @@
 //   Sequence Blink(Ref<GameObject> lamp) {
 //     for (;;) { lamp->setActive(!lamp->activeSelf()); co_await waitSeconds(0.5f); }
 //   }
-//   startSequence(*this, Blink(lamp));   // first step runs here, inside the call
+//   startSequence(Blink(lamp));   // first step runs here, inside the call; what it throws
+//                                 // reaches the caller like any other error of the callback
 //
 // A sequence ends when its body returns, when stopped, when its owner's object is deactivated
 // or destroyed, or when the owner's scene unloads. Scaled waits freeze at time scale 0; real

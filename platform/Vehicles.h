@@ -12,9 +12,11 @@ namespace rm {
 enum class ControlType { TouchButtons = 0, Tilt = 1, SteeringWheel = 2 };
 
 // Drives the rigid body on its object as a car on four wheels, or as a boat on the water plane.
-// Engine torque is in the designer's units: each unit is `torqueScale` N*m at every driven wheel.
+// Engine torque is in the designer's units: each unit is `torqueScale` N*m at every driven wheel;
+// a boat's propeller pushes with kBoatThrustPerUnit newtons per unit.
 class VehicleController final : public Component {
  public:
+  static constexpr float kBoatThrustPerUnit = 150.0f;
   float engineTorque = 80.0f;
   float brakeTorque = 2000.0f;
   float maxSpeed = 60.0f;        // km/h, forwards and backwards
@@ -27,8 +29,7 @@ class VehicleController final : public Component {
   // Optional wheel models, moved to the wheels' poses each frame (same order).
   Array<Ref<Transform>> wheelModels;
   bool boat = false;
-  float waterHeight = 0.0f;   // boats: height of the water plane
-  float boatThrust = 12000.0f;  // boats: newtons at full throttle
+  float waterHeight = 0.0f;  // boats: height of the water plane
 
   // Signed speed along the vehicle's forward axis in km/h; negative when reversing.
   float speed() const;

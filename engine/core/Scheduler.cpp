@@ -24,12 +24,13 @@ SequenceRef Scheduler::start(Behaviour& owner, Sequence sequence) {
     return SequenceRef(state);
   }
   entries_.push_back(Entry{Ref<Behaviour>(owner), &owner, h, 0, 0, false, false});
-  // The first step runs now, inside the start call.
-  resume(entries_.back());
+  // The first step runs now, inside the start call; what it throws reaches the caller, as if the
+  // caller had run that step itself.
+  if (std::exception_ptr error = resume(entries_.back(), /*firstStep=*/true)) std::rethrow_exception(error);
   return SequenceRef(state);
 }
 
-void Scheduler::resume(Entry& eRef) {
+std::exception_ptr Scheduler::resume(Entry& eRef, bool firstStep) {
   // entries_ may grow while the step runs (it can start more sequences); keep the index.
   size_t index = static_cast<size_t>(&eRef - entries_.data());
   Sequence::Handle h = eRef.handle;
@@ -43,18 +44,21 @@ void Scheduler::resume(Entry& eRef) {
   e.running = false;
   e.suspendedAtFrame = engine_.time().frameCount();
   e.suspendedAtStep = engine_.physicsStepCount();
+  std::exception_ptr err = h.promise().error;
+  h.promise().error = nullptr;
   if (e.finished) {  // stopped while its step ran (it deactivated its own object, say)
     h.destroy();
     e.handle = {};
-    return;
+    return firstStep ? err : nullptr;
   }
-  if (auto err = h.promise().error) {
-    h.promise().error = nullptr;
-    engine_.guarded(owner, "sequence", [&] { std::rethrow_exception(err); });
+  if (err) {
     finish(e);
-    return;
+    if (firstStep) return err;
+    engine_.guarded(owner, "sequence", [&] { std::rethrow_exception(err); });
+    return nullptr;
   }
   if (h.done() || h.promise().state->cancelled) finish(e);
+  return nullptr;
 }
 
 void Scheduler::finish(Entry& e) {
@@ -118,7 +122,7 @@ void Scheduler::resumePass(bool physicsPass, int64_t counter) {
       finish(e);
       continue;
     }
-    if (ready(e, physicsPass, counter)) resume(e);
+    if (ready(e, physicsPass, counter)) resume(e, false);
   }
   compact();
 }

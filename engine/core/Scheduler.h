@@ -40,7 +40,8 @@ class Scheduler final : public SequenceScheduler {
     bool running = false;
     bool finished = false;
   };
-  void resume(Entry& e);
+  // The first step's error goes back to the starter; later ones are logged here.
+  std::exception_ptr resume(Entry& e, bool firstStep);
   void finish(Entry& e);
   bool ready(const Entry& e, bool physicsPass, int64_t counter) const;
   void resumePass(bool physicsPass, int64_t counter);
@@ -49,6 +50,7 @@ class Scheduler final : public SequenceScheduler {
   Engine& engine_;
   std::vector<Entry> entries_;
   int depth_ = 0;  // resumes in progress; compaction waits until none are
+
 };
 
 }  // namespace rm::engine

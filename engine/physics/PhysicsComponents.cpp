@@ -122,3 +122,8 @@ RM_COMPONENT(Rigidbody) {
   t.field("isKinematic", &Rigidbody::kinematic_);
 }
 RM_COMPONENT(FixedJoint) { t.field("connectedBody", &FixedJoint::connectedBody); }
+RM_COMPONENT(TriggerEvent) {
+  t.field("tag", &TriggerEvent::tag);
+  t.field("once", &TriggerEvent::once);
+  t.field("onEnter", &TriggerEvent::onEnter);
+}

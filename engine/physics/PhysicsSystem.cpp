@@ -244,6 +244,10 @@ void PhysicsSystem::dispatch(const physics::ContactEvent& e) {
     };
     send(objA, colB);
     send(objB, colA);
+    if (e.kind == K::TriggerEnter) {
+      fireTriggerEvents(objA, objB);
+      fireTriggerEvents(objB, objA);
+    }
     return;
   }
   if (e.kind == K::CollisionStay) return;
@@ -260,6 +264,18 @@ void PhysicsSystem::dispatch(const physics::ContactEvent& e) {
   };
   send(objA, objB, colB, ownerB, 1.0f);
   if (lb->owner.get()) send(objB, objA, colA, la->owner.get(), -1.0f);
+}
+
+void PhysicsSystem::fireTriggerEvents(Ref<GameObject>& zone, Ref<GameObject>& entering) {
+  GameObject* z = zone.get();
+  GameObject* other = entering.get();
+  if (!z || !other) return;
+  for (auto* te : z->getComponents<TriggerEvent>()) {
+    if (!te->isActiveAndEnabled() || (te->once && te->firedInternal)) continue;
+    if (!te->tag.empty() && !other->compareTag(te->tag)) continue;
+    te->firedInternal = true;
+    te->onEnter.invoke();
+  }
 }
 
 std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,

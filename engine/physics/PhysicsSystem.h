@@ -49,6 +49,7 @@ class PhysicsSystem final : public System, public Physics {
   void build(Component& owner);
   void drop(Link* link);
   void dispatch(const physics::ContactEvent& e);
+  void fireTriggerEvents(Ref<GameObject>& zone, Ref<GameObject>& entering);
   Rigidbody* rigidbodyOf(const Collider& c) const;
 
   Engine& engine_;

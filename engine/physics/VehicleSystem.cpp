@@ -27,7 +27,6 @@ RM_COMPONENT(VehicleController) {
   t.field("wheelModels", &VehicleController::wheelModels);
   t.field("boat", &VehicleController::boat);
   t.field("waterHeight", &VehicleController::waterHeight);
-  t.field("boatThrust", &VehicleController::boatThrust);
 }
 
 RM_COMPONENT(ChaseCamera) {
@@ -136,7 +135,7 @@ void VehicleSystem::fixedStep(float) {
       d.car->setInput({throttle, steer, vc->brake, handbrake});
     } else if (d.boat) {
       auto& s = d.boat->settings();
-      s.thrust = vc->boatThrust;
+      s.thrust = vc->engineTorque * VehicleController::kBoatThrustPerUnit;
       s.maxSpeedKmh = vc->maxSpeed;
       s.reverseAllowed = vc->canReverse;
       d.boat->setInput(throttle, steer);

@@ -8,6 +8,7 @@
 #include "engine/runner/GameHost.h"
 #include "engine/runner/Script.h"
 #include "engine/scene/SceneManager.h"
+#include "platform/StartOptions.h"
 
 namespace rm::engine {
 
@@ -49,7 +50,8 @@ std::string cliUsage() {
          "  --frame-time S        headless frame length in seconds (default 1/60)\n"
          "  --assets DIR          the assets folder\n"
          "  --check-scene NAME    check a scene file and exit\n"
-         "  --help                this text\n";
+         "  --help                this text\n" +
+         startOptionsHelp();
 }
 
 std::optional<CliOptions> parseCli(const std::vector<std::string>& args, std::string& error) {
@@ -104,6 +106,16 @@ std::optional<CliOptions> parseCli(const std::vector<std::string>& args, std::st
       }
       if (a == "--seconds") o.seconds = d;
       if (a == "--frame-time") o.frameTime = d;
+    } else if (const StartOption* game = findStartOption(a)) {
+      const std::string* v = value("a whole number");
+      if (!v) return std::nullopt;
+      long long n;
+      if (!toNumber(*v, n) || n < game->minValue || n > game->maxValue) {
+        error = a + " needs a whole number from " + std::to_string(game->minValue) + " to " +
+                std::to_string(game->maxValue) + ", not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.gameOptions.emplace_back(a, static_cast<int>(n));
     } else {
       error = "unknown option \"" + a + "\" (see --help)";
       return std::nullopt;
@@ -149,7 +161,14 @@ int runHeadless(const CliOptions& o) {
     std::printf("%s: ok\n", o.checkScene.c_str());
     return 0;
   }
+  for (const auto& [name, value] : o.gameOptions) findStartOption(name)->apply(value);
   const std::string first = o.scene.empty() ? scenes.sceneNameAt(0) : o.scene;
+  // The start-up scene's surviving objects (the ad router) exist whichever scene is asked for,
+  // as when the game starts at its first scene.
+  if (first != scenes.sceneNameAt(0) && !host.start(scenes.sceneNameAt(0))) {
+    const auto& hist = host.log.history();
+    return fail(hist.empty() ? "cannot load the start-up scene" : hist.back().text);
+  }
   if (!host.start(first)) {
     const auto& hist = host.log.history();
     return fail(hist.empty() ? "cannot load scene \"" + first + "\"" : hist.back().text);

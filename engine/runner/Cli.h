@@ -21,6 +21,8 @@ struct CliOptions {
   std::string assets;
   unsigned long long seed = 1;
   double frameTime = 1.0 / 60.0;
+  // The game's own options ("--level 2"), applied in order before the first scene loads.
+  std::vector<std::pair<std::string, int>> gameOptions;
 };
 
 // Parses argv; on a bad argument returns nothing and sets `error` to one line.

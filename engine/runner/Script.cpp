@@ -23,6 +23,7 @@ const std::map<std::string, Shape>& shapes() {
   static const std::map<std::string, Shape> s{
       {"wait", {1, 1}},          {"frames", {1, 1}},         {"click", {1, 1}},         {"tap", {2, 2}},
       {"drag", {3, 3}},          {"key", {2, 2}},            {"axis", {2, 2}},          {"type", {1, 2}},
+      {"stick", {3, 3}},
       {"pause", {0, 0}},         {"resume", {0, 0}},         {"clock", {1, 1}},         {"load", {1, 1}},
       {"quit", {0, 0}},          {"expect-log", {1, 1}},     {"expect-no-log", {1, 1}}, {"expect-active", {1, 1}},
       {"expect-inactive", {1, 1}}, {"expect-text", {1, 2}},  {"expect-store", {2, 2}},  {"expect-scene", {1, 1}},
@@ -87,6 +88,7 @@ std::string checkArgs(const ScriptStep& s) {
   if (s.op == "key" && a[0] != "down" && a[0] != "up" && a[0] != "press")
     return "key needs down, up or press, then a key name";
   if (s.op == "axis" && !parseFloat(a[1], d)) return "axis needs NAME VALUE";
+  if (s.op == "stick" && (!parseFloat(a[1], d) || !parseFloat(a[2], d))) return "stick needs NAME X Y";
   if (s.op == "clock" && !parseDuration(a[0], d)) return "clock needs +DURATION such as +24h, +30m, +10s or -1d";
   return {};
 }
@@ -259,6 +261,10 @@ bool ScriptRunner::runStep(const ScriptStep& s) {
       engine.input().clearAxis(a[0]);
     else
       engine.input().setAxis(a[0], v);
+    return true;
+  }
+  if (s.op == "stick") {
+    engine.input().setStick(a[0], {std::stof(a[1]), std::stof(a[2])});
     return true;
   }
   if (s.op == "type") {

@@ -7,6 +7,7 @@
 //   drag PATH DX DY         press on the object, move by (DX, DY) pixels over 10 frames, release
 //   key down KEY | key up KEY | key press KEY
 //   axis NAME VALUE         hold an input axis ("Horizontal" 1); "axis NAME 0" lets it go
+//   stick NAME X Y          hold an on-screen joystick ("stick CannonStick 0 0.5"); 0 0 lets it go
 //   type TEXT               type into the focused input field ("type PATH TEXT" focuses PATH first)
 //   pause | resume          the application going to the background and back
 //   clock +DURATION         move the device clock: +24h, +90m, +30s, +2d, -1h

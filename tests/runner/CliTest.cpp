@@ -50,8 +50,9 @@ TEST(Cli, ExitStatusTellsHowTheRunEnded) {
       {"--bogus", 2, "unknown option \"--bogus\""},
       {"--headless", 2, "needs --frames, --seconds or --play"},
       {"--headless --frames 1 --scene demo" + save, 2, "no scene \"demo\" in the build list"},
+      {"--headless --frames 1 --scene SampleScene --level 7" + save, 2, "--level needs a whole number from 0 to 4"},
       {"--headless --play " + script(dir, "wait 1\nexplode now\n") + save, 2, "run0.play:2: unknown step \"explode\""},
-      {"--headless --play " + script(dir, "wait 1.05\nexpect-text Canvas/CountLabel Count: 9\n") + save, 1,
+      {"--headless --scene Demo --play " + script(dir, "wait 1.05\nexpect-text Canvas/CountLabel Count: 9\n") + save, 1,
        "run1.play:2: expect-text: \"Canvas/CountLabel\" shows \"Count: 1\""},
       {"--headless --play " + script(dir, "click Canvas/Nothing\n") + save, 1, "no object at path \"Canvas/Nothing\""},
       {"--headless --play /nonexistent.play" + save, 2, "/nonexistent.play: cannot open the input script"},
@@ -76,14 +77,14 @@ TEST(Cli, WindowWithoutDisplaySaysSo) {
 TEST(Cli, PlaythroughSavesAndPrintStoreShowsIt) {
   rm::test::TempDir dir;
   const std::string save = " --save-dir " + (dir / "save").string();
-  Outcome r = run("--headless --play " + std::string(RM_SOURCE_DIR) + "/tests/playthroughs/demo.play" + save);
+  Outcome r = run("--headless --scene Demo --play " + std::string(RM_SOURCE_DIR) + "/tests/playthroughs/demo.play" + save);
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("Demo: saved count 3"), std::string::npos);
   Outcome p = run("--print-store" + save);
   EXPECT_EQ(p.status, 0);
   EXPECT_EQ(p.out, "demo.count\tint\t3\n");
   // The next run starts from the saved count.
-  Outcome again = run("--headless --play " + script(dir, "frames 1\nexpect-text Canvas/CountLabel Count: 3\n") + save);
+  Outcome again = run("--headless --scene Demo --play " + script(dir, "frames 1\nexpect-text Canvas/CountLabel Count: 3\n") + save);
   EXPECT_EQ(again.status, 0) << again.out;
 }
 

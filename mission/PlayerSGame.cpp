@@ -1,0 +1,178 @@
+#include "mission/PlayerSGame.h"
+
+#include "mission/GameManger.h"
+#include "mission/LevelSelection.h"
+#include "mission/VehicleSelectionN.h"
+
+using namespace rm;
+
+rm::Ref<PlayerSGame> PlayerSGame::instance;
+
+RM_COMPONENT(PlayerSGame) {
+  t.field("emoji", &PlayerSGame::emoji);
+  t.field("hitingsound", &PlayerSGame::hitingsound);
+  t.field("LvlMidAnimation1LVL", &PlayerSGame::LvlMidAnimation1LVL);
+  t.field("LevelFinishAnimation", &PlayerSGame::LevelFinishAnimation);
+  t.field("CheckPointsEffect", &PlayerSGame::CheckPointsEffect);
+  t.field("haliCheckPoints", &PlayerSGame::haliCheckPoints);
+  t.field("stone", &PlayerSGame::stone);
+}
+
+void PlayerSGame::onStart() {
+  try {
+    if (instance) {
+      log().warning("PlayerSGame: another trigger handler is already live; this one only handles its own triggers");
+      return;
+    }
+    instance = this;
+    if (VehicleSelectionN::_index == 3) return;  // the helicopter has no siren
+    switch (store().getInt("Siran", -1)) {
+      case 1: GameManger::instance->Siranon(); break;
+      case 0: GameManger::instance->Siranoff(); break;
+      default:
+        log().warning("PlayerSGame: the siren setting is not saved yet; the siren starts on");
+        GameManger::instance->Siranon();
+        break;
+    }
+  } catch (const std::exception& e) {
+    log().error(std::string("PlayerSGame: ") + e.what());
+  }
+}
+
+Rigidbody& PlayerSGame::body() {
+  auto* rb = gameObject().getComponent<Rigidbody>();
+  if (!rb) throw MissingReference(gameObject().name() + " has no physics body");
+  return *rb;
+}
+
+void PlayerSGame::onTriggerEnter(Collider& other) { startSequence(entered(&other.gameObject())); }
+
+void PlayerSGame::onTriggerExit(Collider& other) {
+  try {
+    if (other.compareTag("plan")) body().setDrag(0.01f);
+  } catch (const std::exception&) {
+  }
+}
+
+namespace {
+void placeAt(GameObject& v, const Ref<GameObject>& marker) {
+  v.transform().setPosition(marker->transform().position());
+  v.transform().setRotation(marker->transform().rotation());
+}
+}  // namespace
+
+Sequence PlayerSGame::entered(Ref<GameObject> other) {
+  GameManger& gm = *GameManger::instance;
+  const int L = LevelSelection::LevelNo;
+  const std::string tag = other->tag();
+  if (tag == "Car") {
+    show(emoji[random().range(0, emoji.length())]);
+    show(hitingsound[random().range(0, hitingsound.length())]);
+    co_await waitSeconds(3.0f);
+    for (auto& s : hitingsound) hide(s);
+    for (auto& e : emoji) hide(e);
+  } else if (tag == "MIDANIMATION") {
+    show(gm.Pannels);
+    if (L == 0) {
+      gm.vehicle().setActive(false);
+      show(gm.DummyAmbulanceLvl1);
+      placeAt(*gm.DummyAmbulanceLvl1, gm.LVLMidVehiclesAnimationPose[0]);
+      gm.BgMusic->setEnabled(false);
+      show(LvlMidAnimation1LVL[0]);
+      hide(gm.DirectionalErroys[0]);
+      hide(gm.RccCamera);
+      hide(gm.RccCanvas);
+      hide(other);
+    } else if (L == 1) {
+      body().setDrag(10.0f);
+      hide(gm.RccCamera);
+      hide(gm.RccCanvas);
+      if (gm.BoatDiver)
+        if (auto* skin = gm.BoatDiver->getComponent<SkinnedMeshRenderer>()) skin->setEnabled(false);
+      transform().setPosition(gm.LVLMidVehiclesAnimationPose[1]->transform().position());
+      transform().setRotation(gm.LVLMidVehiclesAnimationPose[1]->transform().rotation());
+      hide(gm.DirectionalErroys[1]);
+      show(LvlMidAnimation1LVL[1]);
+      hide(other);
+    } else if (L == 3) {
+      hide(gm.RccCanvasFull);
+      if (auto* canvas = gm.RccCanvasFull->getComponent<Canvas>()) canvas->setEnabled(true);
+      gm.vehicle().setActive(false);
+      body().setDrag(100.0f);
+      show(LvlMidAnimation1LVL[3]);
+      hide(gm.DirectionalErroys[3]);
+      hide(other);
+      co_await waitSeconds(0.5f);
+      if (GameManger* g = GameManger::instance.get(); g && g->HaliController) hide(g->HaliController);
+    } else {
+      log().warning("Unhandled MIDANIMATION for LevelNo: " + std::to_string(L));
+    }
+  } else if (tag == "finish") {
+    show(gm.Pannels);
+    switch (L) {
+      case 0:
+        hide(other);
+        placeAt(gm.vehicle(), gm.VehicalEndPose[0]);
+        body().setDrag(10.0f);
+        hide(gm.RccCanvas);
+        hide(gm.RccCamera);
+        show(LevelFinishAnimation[0]);
+        gm.BgMusic->setEnabled(false);
+        hide(gm.CheckPoints[0]);
+        break;
+      case 1:
+        hide(gm.RescueKidF);
+        hide(other);
+        placeAt(gameObject(), gm.VehicalEndPose[1]);
+        body().setDrag(10.0f);
+        hide(gm.RccCanvas);
+        hide(gm.RccCamera);
+        show(LevelFinishAnimation[1]);
+        gm.BgMusic->setEnabled(false);
+        hide(gm.CheckPoints[1]);
+        break;
+      case 2:
+        hide(other);
+        gm.vehicle().setActive(false);
+        body().setDrag(10.0f);
+        hide(gm.RccCanvas);
+        hide(gm.RccCamera);
+        show(LevelFinishAnimation[2]);
+        hide(gm.CheckPoints[2]);
+        break;
+      case 3:
+        hide(other);
+        gm.vehicle().setActive(false);
+        if (gm.HaliController) hide(gm.HaliController);
+        show(gm.RccCanvasFull);
+        show(LevelFinishAnimation[3]);
+        gm.BgMusic->setEnabled(false);
+        hide(gm.CheckPoints[3]);
+        break;
+      case 4:
+        hide(other);
+        gameObject().setActive(false);
+        body().setDrag(10.0f);
+        hide(gm.RccCanvas);
+        hide(gm.RccCamera);
+        show(LevelFinishAnimation[4]);
+        hide(gm.DirectionalErroys[4]);
+        break;
+      default:
+        log().warning("Unhandled finish trigger for LevelNo: " + std::to_string(L));
+        break;
+    }
+  } else if (tag == "checkpoints") {
+    hide(other);
+    show(CheckPointsEffect);
+    show(haliCheckPoints);
+    co_await waitSeconds(2.0f);
+    hide(haliCheckPoints);
+    hide(CheckPointsEffect);
+  } else if (tag == "plan") {
+    body().setDrag(8.0f);
+  } else if (tag == "Stone") {
+    hide(other);
+    show(stone);
+  }
+}

@@ -1,0 +1,6 @@
+#include "mission/VehicleSelectionN.h"
+
+int VehicleSelectionN::_index = 0;
+rm::Ref<VehicleSelectionN> VehicleSelectionN::instance;
+
+RM_COMPONENT(VehicleSelectionN) {}
