@@ -1,9 +1,11 @@
 // Everything a game behaviour includes.
 #pragma once
 
+#include "platform/Animation.h"
 #include "platform/Handles.h"
 #include "platform/Math.h"
 #include "platform/Objects.h"
+#include "platform/Physics.h"
 #include "platform/Registry.h"
 #include "platform/Rendering.h"
 #include "platform/Scenes.h"

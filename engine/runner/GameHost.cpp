@@ -59,7 +59,13 @@ Engine& GameHost::makeEngine() {
   return *enginePtr;
 }
 
-GameHost::GameHost(HostOptions opts) : options(std::move(opts)), engine(makeEngine()), ui(engine), drawCallbacks(engine), physics(engine) {}
+GameHost::GameHost(HostOptions opts)
+    : options(std::move(opts)),
+      engine(makeEngine()),
+      ui(engine),
+      drawCallbacks(engine),
+      physics(engine),
+      animation(engine) {}
 
 GameHost::~GameHost() { shutdown(); }
 

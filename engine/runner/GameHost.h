@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/animation/AnimationSystem.h"
 #include "engine/core/DrawCallbacks.h"
 #include "engine/core/Engine.h"
 #include "engine/device/BrowserOpener.h"
@@ -62,6 +63,7 @@ class GameHost {
   UiEvents ui;
   DrawCallbacks drawCallbacks;
   PhysicsSystem physics;
+  AnimationSystem animation;
 
  private:
   Engine& makeEngine();
