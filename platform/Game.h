@@ -5,6 +5,7 @@
 #include "platform/Handles.h"
 #include "platform/Math.h"
 #include "platform/Objects.h"
+#include "platform/Particles.h"
 #include "platform/Physics.h"
 #include "platform/Registry.h"
 #include "platform/Rendering.h"

@@ -65,7 +65,8 @@ GameHost::GameHost(HostOptions opts)
       ui(engine),
       drawCallbacks(engine),
       physics(engine),
-      animation(engine) {}
+      animation(engine),
+      particles(engine) {}
 
 GameHost::~GameHost() { shutdown(); }
 

@@ -14,6 +14,7 @@
 #include "engine/device/Clocks.h"
 #include "engine/device/Locales.h"
 #include "engine/device/SystemDevice.h"
+#include "engine/particles/ParticleSimulation.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/ui/UiEvents.h"
@@ -64,6 +65,7 @@ class GameHost {
   DrawCallbacks drawCallbacks;
   PhysicsSystem physics;
   AnimationSystem animation;
+  ParticleSimulation particles;
 
  private:
   Engine& makeEngine();
