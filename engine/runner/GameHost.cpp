@@ -65,6 +65,7 @@ GameHost::GameHost(HostOptions opts)
       ui(engine),
       drawCallbacks(engine),
       physics(engine),
+      navigation(engine),
       animation(engine),
       particles(engine) {}
 

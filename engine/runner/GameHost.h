@@ -14,6 +14,7 @@
 #include "engine/device/Clocks.h"
 #include "engine/device/Locales.h"
 #include "engine/device/SystemDevice.h"
+#include "engine/navigation/NavigationSystem.h"
 #include "engine/particles/ParticleSimulation.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/store/SqliteStore.h"
@@ -64,6 +65,7 @@ class GameHost {
   UiEvents ui;
   DrawCallbacks drawCallbacks;
   PhysicsSystem physics;
+  NavigationSystem navigation;
   AnimationSystem animation;
   ParticleSimulation particles;
 
