@@ -1,10 +1,15 @@
 // Everything a game behaviour includes.
 #pragma once
 
+#include "platform/Animation.h"
 #include "platform/Audio.h"
 #include "platform/Handles.h"
 #include "platform/Math.h"
+#include "platform/Navigation.h"
 #include "platform/Objects.h"
+#include "platform/Particles.h"
+#include "platform/Physics.h"
+#include "platform/Physics2D.h"
 #include "platform/Registry.h"
 #include "platform/Rendering.h"
 #include "platform/Scenes.h"
@@ -12,5 +17,3 @@
 #include "platform/Services.h"
 #include "platform/UI.h"
 #include "platform/Vehicles.h"
-#include "platform/Physics.h"
-#include "platform/Physics2D.h"

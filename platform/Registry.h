@@ -131,6 +131,8 @@ struct BoundCall {
   OpArg arg;
   // For extra arguments supplied by the event itself (a slider's value).
   bool useEventArg = false;
+  // Calls it through the engine's error boundary; a call whose target is gone does nothing.
+  void invoke() const;
 };
 
 // An ordered list of bound calls, invoked through the engine's error boundary.

@@ -90,6 +90,8 @@ void invokeCall(const BoundCall& call, const OpArg* eventArg) {
 }
 }  // namespace
 
+void BoundCall::invoke() const { invokeCall(*this, nullptr); }
+
 void Event::invoke() const {
   for (auto& c : calls) invokeCall(c, nullptr);
   for (auto& l : listeners) l();

@@ -59,9 +59,18 @@ Engine& GameHost::makeEngine() {
   return *enginePtr;
 }
 
-GameHost::GameHost(HostOptions opts) : options(std::move(opts)), engine(makeEngine()), ui(engine), drawCallbacks(engine), physics(engine), vehicles(engine, physics),
+GameHost::GameHost(HostOptions opts)
+    : options(std::move(opts)),
+      engine(makeEngine()),
+      ui(engine),
+      drawCallbacks(engine),
+      physics(engine),
+      vehicles(engine, physics),
       audio(engine, options.headless ? audio::Backend::Silent : audio::Backend::Auto),
-      physics2d(engine) {}
+      physics2d(engine),
+      navigation(engine),
+      animation(engine),
+      particles(engine) {}
 
 GameHost::~GameHost() { shutdown(); }
 

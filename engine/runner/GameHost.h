@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/animation/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/DrawCallbacks.h"
 #include "engine/core/Engine.h"
@@ -14,6 +15,8 @@
 #include "engine/device/Clocks.h"
 #include "engine/device/Locales.h"
 #include "engine/device/SystemDevice.h"
+#include "engine/navigation/NavigationSystem.h"
+#include "engine/particles/ParticleSimulation.h"
 #include "engine/physics/Physics2DSystem.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/VehicleSystem.h"
@@ -68,6 +71,9 @@ class GameHost {
   VehicleSystem vehicles;
   AudioSystem audio;
   Physics2DSystem physics2d;
+  NavigationSystem navigation;
+  AnimationSystem animation;
+  ParticleSimulation particles;
 
  private:
   Engine& makeEngine();

@@ -1,0 +1,60 @@
+#include <algorithm>
+
+#include "engine/animation/Tracks.h"
+#include "platform/Animation.h"
+
+namespace rm {
+
+void Animator::setBool(const std::string& name, bool value) {
+  for (auto& [n, v] : bools_)
+    if (n == name) {
+      v = value;
+      return;
+    }
+  bools_.emplace_back(name, value);
+}
+
+bool Animator::getBool(const std::string& name) const {
+  for (const auto& [n, v] : bools_)
+    if (n == name) return v;
+  return false;
+}
+
+void Animator::setTime(float t) {
+  time_ = clamp(t, 0.0f, std::max(length, 0.0f));
+  finished_ = false;
+  fresh_ = true;
+  ++moves_;
+  if (isActiveAndEnabled()) engine::anim::pose(tracks, time_, transform());
+}
+
+void Animator::advance(float dt) {
+  if (length <= 0.0f || finished_) return;
+  if (!playWhile.empty() && !getBool(playWhile)) return;
+  const float delta = dt * std::max(speed, 0.0f);
+  if (!(delta > 0.0f)) return;
+  engine::anim::Advance a = engine::anim::advance(time_, delta, length, loop, fresh_, events);
+  time_ = a.time;
+  fresh_ = a.fresh;
+  finished_ = a.ended;
+  engine::anim::pose(tracks, time_, transform());
+  if (a.events.empty()) return;
+  const unsigned moves = moves_;
+  engine::anim::fire(events, a.events, [&] { return moves_ == moves && isActiveAndEnabled(); });
+}
+
+}  // namespace rm
+
+using rm::Animator;
+
+RM_COMPONENT(Animator) {
+  t.field("speed", &Animator::speed);
+  t.field("length", &Animator::length);
+  t.field("loop", &Animator::loop);
+  t.field("tracks", &Animator::tracks);
+  t.field("events", &Animator::events);
+  t.field("playWhile", &Animator::playWhile);
+  t.op("SetTrue", &Animator::setTrue);
+  t.op("SetFalse", &Animator::setFalse);
+  t.op("Rewind", &Animator::rewind);
+}
