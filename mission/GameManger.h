@@ -4,6 +4,7 @@
 // mission (GameMangerOutcome.cpp) and runs the steps between the cutscenes (GameMangerSequences.cpp).
 #pragma once
 
+#include "mission/Show.h"
 #include "platform/Game.h"
 
 class PlayerSGame;
@@ -118,7 +119,3 @@ class GameManger : public rm::Behaviour {
   rm::Sequence Gamelvlstart();
   rm::Sequence lvlMid();
 };
-
-// Shows or hides an object: the scene's "panels" switch by activation.
-inline void show(const rm::Ref<rm::GameObject>& o) { o->setActive(true); }
-inline void hide(const rm::Ref<rm::GameObject>& o) { o->setActive(false); }

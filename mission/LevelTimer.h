@@ -2,6 +2,7 @@
 // a rewarded ad; declining fails the level through the timer's own panel.
 #pragma once
 
+#include "mission/Show.h"
 #include "platform/Game.h"
 
 class LevelTimer : public rm::Behaviour {

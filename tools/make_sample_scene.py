@@ -611,7 +611,7 @@ def scene():
                                 dict(level3(), active=False), dict(level4(), active=False)]),
         obj("Vehicles", children=[vehicle(0, "Ambulance", "Ambulance", 60, 80, timer=True), boat, vehicle(2, "FireTruck", "FireTruck", 50, 80), heli,
                                   vehicle(4, "CraneTruck", "Crane", 60, 80)]),
-        obj("WaterHead", [box((1, 1, 1), trigger=True)], tag="WAter"),
+        obj("WaterHead", [box((1, 1, 1), trigger=True)], tag="WAter", pos=(0, -50, 0)),
         obj("RccCamera", [{"type": "ChaseCamera", "target": "Vehicles/Ambulance", "distance": 6, "height": 2.2}],
             pos=(0, 3, -6), children=[obj("Camera", [{"type": "Camera", "farClip": 300}], tag="MainCamera")]),
         traffic(),

@@ -18,7 +18,8 @@ namespace {
 // Bullet's default raycaster would lose grip as soon as a wheel entered a trigger zone.
 struct WheelRaycaster : btVehicleRaycaster {
   detail::WorldImpl* world = nullptr;
-  const Body* chassis = nullptr;
+  // By handle, not pointer: bodies created later may move the world's body storage.
+  BodyId chassisId;
 
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
     struct Callback : btCollisionWorld::ClosestRayResultCallback {
@@ -31,6 +32,8 @@ struct WheelRaycaster : btVehicleRaycaster {
         return b && b != self && !b->trigger && ((mask >> b->layer) & 1u);
       }
     } cb(from, to);
+    const Body* chassis = world->get(chassisId);
+    if (!chassis) return nullptr;
     cb.self = chassis;
     cb.mask = world->layerMasks[chassis->layer];
     world->world->rayTest(from, to, cb);
@@ -147,7 +150,7 @@ Vehicle::Vehicle(PhysicsWorld& world, const VehicleDesc& desc) : impl_(std::make
   Body* b = w.get(v.chassis);
   if (!b || !b->isDynamic()) return;
 
-  v.raycaster.chassis = b;
+  v.raycaster.chassisId = v.chassis;
   v.vehicle = std::make_unique<btRaycastVehicle>(v.tuning, b->rb.get(), &v.raycaster);
   // Our axes: +X right, +Y up, +Z forward.
   v.vehicle->setCoordinateSystem(0, 1, 2);
@@ -177,8 +180,14 @@ int Vehicle::wheelCount() const { return impl_->vehicle ? impl_->vehicle->getNum
 Pose Vehicle::wheelPose(int wheel) const {
   btRaycastVehicle* v = impl_->vehicle.get();
   if (!v || wheel < 0 || wheel >= v->getNumWheels()) return {};
+  // Bullet's wheel-transform update also clears the wheel's ground contact, which the next step's
+  // drive force depends on: keep the contact as the last step left it.
+  btWheelInfo& info = v->getWheelInfo(wheel);
+  const btWheelInfo::RaycastInfo contact = info.m_raycastInfo;
   v->updateWheelTransform(wheel, false);
-  return fromBt(v->getWheelTransformWS(wheel));
+  const btTransform pose = v->getWheelTransformWS(wheel);
+  info.m_raycastInfo = contact;
+  return fromBt(pose);
 }
 
 bool Vehicle::wheelInContact(int wheel) const {
