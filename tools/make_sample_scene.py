@@ -459,7 +459,8 @@ def hud():
         obj("CraneControls", [rect(stretch=True), CRANE_CONTROLLER], active=False, children=[
             text("Help", "Arrows turn and lift the crane, Space grabs", (0, -250), (800, 50))]),
         obj("CannonControls", [rect(stretch=True)], active=False, children=[
-            image("Stick", (-480, -200), (160, 160), "#ffffff60", sprite="wheel")]),
+            image("Stick", (-480, -200), (160, 160), "#ffffff60", sprite="wheel"),
+            obj("AimHint", [rect((0, -200), (420, 60)), {"type": "Text", "text": "Move the stick to aim the water"}])]),
         obj("HeliControls", [rect(stretch=True)], active=False),
         obj("HeliCanvas", [rect(stretch=True)], active=False, children=[
             button("Refuel", "Refuel", (520, -140), gm("fuel"), (150, 56)),
@@ -516,8 +517,6 @@ def hud():
         panel("LoadingPannel", "Loading..."),
         panel("LoadingPannel1", "", color="#00000000"),
         obj("Badges", [rect(stretch=True)], children=[badge("ControlAd2"), badge("ControlAd3")]),
-        obj("AimHint", [rect((0, -200), (420, 60)), {"type": "Text", "text": "Move the stick to aim the water"}],
-            active=False),
     ]
     return obj("HUD", [{"type": "Canvas"}, rect(stretch=True)], children)
 
@@ -559,7 +558,7 @@ def manager():
         "StartANimationPeoples": "Levels/Level1/IntroPeople", "AfterAnimationPeople": "Levels/Level1/RescuedPeople",
         "Flam3rdLvl": "Levels/Level2/Flames", "WaterLvl3": "Levels/Level2/AfterLastSeen/Cannon/Barrel/Jet",
         "lvl3canvas": "HUD/CannonControls", "AfterLastSeen": "Levels/Level2/AfterLastSeen",
-        "AnimationThumb": "HUD/AimHint", "thumb": "HUD/AimHint", "CranPaw": "Levels/Level4/Crane/Paw",
+        "AnimationThumb": "HUD/CannonControls/AimHint", "thumb": "HUD/CannonControls/AimHint", "CranPaw": "Levels/Level4/Crane/Paw",
         "stomSkybox": "StormSky", "NewSea": "NewSea",
         "HaliController": "HUD/HeliControls", "RccCanvasFull": "HUD/FullCanvas", "HaliCanvas": "HUD/HeliCanvas",
         "HaliCamera": "Vehicles/Helicopter/HeliCamera", "StairsDownBTN": "HUD/FullCanvas/StairsDown",

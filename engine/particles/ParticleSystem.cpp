@@ -39,7 +39,8 @@ void ParticleSystem::stop() {
 }
 
 void ParticleSystem::getParticles(std::vector<Particle>& out) const {
-  out.assign(live_.begin(), live_.end());
+  // Newest first, so the last one reported is the oldest: the head of a jet.
+  out.assign(live_.rbegin(), live_.rend());
   if (simulationSpace != SimulationSpace::Local) return;
   const Vec3 origin = transform().position();
   const Quat rotation = transform().rotation();

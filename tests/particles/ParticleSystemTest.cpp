@@ -17,7 +17,7 @@ std::string oneSystem(const std::string& fields, const std::string& objectFields
 
 }  // namespace
 
-TEST(Particles, EmitsBurstsAndRateDiesOfAgeAndReportsOldestFirst) {
+TEST(Particles, EmitsBurstsAndRateDiesOfAgeAndReportsNewestFirst) {
   test::TestGame game("S", oneSystem(R"("emissionRate": 8, "burst": 3, "startLifetime": 1, "startSpeed": 1)"));
   ASSERT_TRUE(game.start("S"));
   auto& fx = game.component<ParticleSystem>("Fx");
@@ -29,8 +29,8 @@ TEST(Particles, EmitsBurstsAndRateDiesOfAgeAndReportsOldestFirst) {
     game.frames(1, kDt);
     fx.getParticles(buffer);
     ASSERT_EQ(static_cast<int>(buffer.size()), expected) << "frame " << game.engine().time().frameCount();
-    for (size_t i = 1; i < buffer.size(); ++i) EXPECT_GE(buffer[i - 1].age, buffer[i].age) << "oldest first";
-    EXPECT_FLOAT_EQ(buffer.back().age, 0.0f) << "the last one is the newest";
+    for (size_t i = 1; i < buffer.size(); ++i) EXPECT_LE(buffer[i - 1].age, buffer[i].age) << "newest first";
+    EXPECT_FLOAT_EQ(buffer.front().age, 0.0f) << "the first one is the newest";
   }
   fx.stop();
   game.frames(7, kDt);
@@ -72,8 +72,8 @@ TEST(Particles, ConeJetFollowsForwardAndFallsUnderGravity) {
     EXPECT_LE(Vec3::angle(start, Vec3::right()), 10.0f + 1e-3f);
     EXPECT_GT(p.position.x, -1e-4f);
   }
-  EXPECT_LT(jet.front().position.y, 2.0f - 1.0f) << "the oldest has dropped over a second";
-  EXPECT_NEAR(jet.front().position.x, 10.0f * jet.front().age * std::cos(10.0f * kDeg2Rad), 1.5f);
+  EXPECT_LT(jet.back().position.y, 2.0f - 1.0f) << "the oldest, reported last, has dropped over a second";
+  EXPECT_NEAR(jet.back().position.x, 10.0f * jet.back().age * std::cos(10.0f * kDeg2Rad), 1.5f);
 }
 
 TEST(Particles, LocalParticlesRideAlongAndWorldParticlesStay) {
