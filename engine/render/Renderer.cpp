@@ -1,0 +1,517 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "engine/render/RendererImpl.h"
+#include "engine/render/Sky.h"
+#include "engine/render/gl/Shaders.h"
+
+namespace rm::gfx {
+
+namespace {
+
+// Rows flipped so texture v = 0 is the bottom of the picture.
+std::vector<Rgba8> flipped(const Image& img) {
+  std::vector<Rgba8> out(img.pixels.size());
+  for (int y = 0; y < img.height; ++y)
+    std::copy_n(&img.pixels[static_cast<size_t>(img.height - 1 - y) * img.width], img.width,
+                &out[static_cast<size_t>(y) * img.width]);
+  return out;
+}
+
+Image circleImage(int radius) {
+  // Antialiased disc used for rounded corners: coverage falls off over one pixel at the rim.
+  const int d = radius * 2;
+  Image img(d, d, Rgba8{255, 255, 255, 0});
+  for (int y = 0; y < d; ++y)
+    for (int x = 0; x < d; ++x) {
+      const float dist = Vec2{x + 0.5f - radius, y + 0.5f - radius}.length();
+      img.at(x, y).a = static_cast<uint8_t>(std::lround(clamp01(radius - dist + 0.5f) * 255.0f));
+    }
+  return img;
+}
+
+}  // namespace
+
+void SceneTarget::release() {
+  if (fbo) glDeleteFramebuffers(1, &fbo);
+  if (color) glDeleteRenderbuffers(1, &color);
+  if (depth) glDeleteRenderbuffers(1, &depth);
+  fbo = color = depth = 0;
+  width = height = samples = 0;
+}
+
+bool SceneTarget::ensure(int w, int h, int s) {
+  if (fbo && w == width && h == height && s == samples) return true;
+  release();
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glGenRenderbuffers(1, &color);
+  glBindRenderbuffer(GL_RENDERBUFFER, color);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, w, h);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+  glGenRenderbuffers(1, &depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH_COMPONENT24, w, h);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+  width = w, height = h, samples = s;
+  return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+// ---- Impl helpers ----
+
+GpuMesh* Renderer::Impl::gpuMesh(MeshId id) {
+  if (!id || id.value > meshes.size() || !meshes[id.value - 1].alive) return nullptr;
+  return &meshes[id.value - 1];
+}
+
+GpuTexture* Renderer::Impl::gpuTexture(TextureId id) {
+  if (!id || id.value > textures.size() || !textures[id.value - 1].alive) return nullptr;
+  return &textures[id.value - 1];
+}
+
+const Material* Renderer::Impl::findMaterial(MaterialId id) const {
+  if (!id || id.value > materials.size() || !materialAlive[id.value - 1]) return nullptr;
+  return &materials[id.value - 1];
+}
+
+gl::Program* Renderer::Impl::program(const std::string& kind, const std::vector<std::string>& defines,
+                                     const char* vs, const char* fs) {
+  std::string key = kind;
+  for (const std::string& d : defines) key += "|" + d;
+  auto it = programs.find(key);
+  if (it != programs.end()) return it->second.get();
+  auto p = std::make_unique<gl::Program>();
+  const std::string log = p->build(vs, fs, defines);
+  if (!log.empty()) {
+    shaderError += key + ": " + log + "\n";
+    programs[key] = nullptr;  // do not retry every frame
+    return nullptr;
+  }
+  return (programs[key] = std::move(p)).get();
+}
+
+void Renderer::Impl::bindTexture(int unit, TextureId id, TextureId fallback) {
+  GpuTexture* t = gpuTexture(id);
+  if (!t || t->target != GL_TEXTURE_2D) t = gpuTexture(fallback);
+  glActiveTexture(GL_TEXTURE0 + unit);
+  glBindTexture(GL_TEXTURE_2D, t ? t->tex : 0);
+}
+
+MeshId Renderer::Impl::uploadMesh(const MeshData& data) {
+  GpuMesh m;
+  glGenVertexArrays(1, &m.vao);
+  glBindVertexArray(m.vao);
+  glGenBuffers(1, &m.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)), data.vertices.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(shaders::kPosition);
+  glVertexAttribPointer(shaders::kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(shaders::kNormal);
+  glVertexAttribPointer(shaders::kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(shaders::kUv);
+  glVertexAttribPointer(shaders::kUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  glGenBuffers(1, &m.ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+               data.indices.data(), GL_STATIC_DRAW);
+  // Instance attributes read the shared stream; bindInstances() moves their offset per batch.
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  for (int c = 0; c < 5; ++c) {
+    glEnableVertexAttribArray(shaders::kInstanceMatrix + c);
+    glVertexAttribDivisor(shaders::kInstanceMatrix + c, 1);
+  }
+  glBindVertexArray(0);
+  m.indexCount = static_cast<GLsizei>(data.indices.size());
+  m.bounds = mesh::bounds(data);
+  m.alive = true;
+  meshes.push_back(m);
+  return MeshId{static_cast<uint32_t>(meshes.size())};
+}
+
+void Renderer::Impl::bindInstances(uint32_t first) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  const size_t base = static_cast<size_t>(first) * sizeof(InstanceData);
+  for (int c = 0; c < 4; ++c)
+    glVertexAttribPointer(shaders::kInstanceMatrix + c, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                          reinterpret_cast<void*>(base + c * 16));
+  glVertexAttribPointer(shaders::kInstanceTint, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                        reinterpret_cast<void*>(base + offsetof(InstanceData, tint)));
+}
+
+void Renderer::Impl::uploadInstances() {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  // Re-specifying the store each pass lets the driver hand out fresh memory instead of waiting.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)), instances.data(),
+               GL_STREAM_DRAW);
+}
+
+TextureId Renderer::Impl::addTexture(GpuTexture t) {
+  t.alive = true;
+  textures.push_back(t);
+  return TextureId{static_cast<uint32_t>(textures.size())};
+}
+
+// ---- creation ----
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+
+Renderer::~Renderer() {
+  Impl& s = *impl_;
+  for (GpuMesh& m : s.meshes)
+    if (m.alive) {
+      glDeleteVertexArrays(1, &m.vao);
+      glDeleteBuffers(1, &m.vbo);
+      glDeleteBuffers(1, &m.ibo);
+    }
+  for (GpuTexture& t : s.textures)
+    if (t.alive) {
+      glDeleteTextures(1, &t.tex);
+      if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+      if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+    }
+  s.programs.clear();
+  s.scene.release();
+  s.resolve.release();
+  if (s.shadowFbo) glDeleteFramebuffers(1, &s.shadowFbo);
+  if (s.shadowTex) glDeleteTextures(1, &s.shadowTex);
+  glDeleteBuffers(1, &s.instanceVbo);
+  glDeleteBuffers(1, &s.uiVbo);
+  glDeleteVertexArrays(1, &s.uiVao);
+}
+
+std::unique_ptr<Renderer> Renderer::create(std::string* error) {
+  GLint major = 0;
+  glGetIntegerv(GL_MAJOR_VERSION, &major);
+  if (major < 3) {
+    if (error) *error = "OpenGL 3.3 context required (is a context current?)";
+    return nullptr;
+  }
+  std::unique_ptr<Renderer> r(new Renderer());
+  Impl& s = *r->impl_;
+  glGenBuffers(1, &s.instanceVbo);
+  glGenVertexArrays(1, &s.uiVao);
+  glGenBuffers(1, &s.uiVbo);
+  glBindVertexArray(s.uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  glBindVertexArray(0);
+  glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+
+  for (int k = 0; k < 7; ++k) s.primitives[k] = s.uploadMesh(mesh::primitive(static_cast<Primitive>(k)));
+  s.white = r->createTexture(texture::solid(Color::white()), {false, false, true});
+  s.flatNormal = r->createTexture(texture::solid({0.5f, 0.5f, 1.0f, 1.0f}), {false, false, true});
+  s.circle = r->createTexture(circleImage(static_cast<int>(UiPainter::kCircleRadius)), {true, true, false});
+  s.iconAtlas = buildIconAtlas(64);
+  s.iconTexture = r->createTexture(s.iconAtlas.image, {true, true, false});
+  s.whiteCube = r->createCubemap(sky::solid(Color::white(), 4));
+  s.waterBump = r->createTexture(texture::waterNormals(128));
+  Renderer* self = r.get();
+  s.painter = std::make_unique<UiPainter>(
+      s.fonts, UiPainter::Builtins{s.white, s.circle, s.iconTexture, &s.iconAtlas},
+      [self](const Image& img) { return self->createTexture(img, {false, true, false}); });
+
+  // Build the common variants now so the first frame does not stall and errors show at start.
+  s.program("depth", {}, shaders::kDepthVertex, shaders::kDepthFragment);
+  s.program("ui", {}, shaders::kUiVertex, shaders::kUiFragment);
+  s.program("sky", {}, shaders::kSkyVertex, shaders::kSkyFragment);
+  s.program("lit", {}, shaders::kSceneVertex, shaders::kLitFragment);
+  s.program("lit", {"SHADOWS"}, shaders::kSceneVertex, shaders::kLitFragment);
+  s.program("unlit", {}, shaders::kSceneVertex, shaders::kUnlitFragment);
+  if (!s.shaderError.empty()) {
+    if (error) *error = s.shaderError;
+    return nullptr;
+  }
+  const std::string glErr = gl::drainErrors();
+  if (!glErr.empty()) {
+    if (error) *error = "GL error during start-up: " + glErr;
+    return nullptr;
+  }
+  return r;
+}
+
+// ---- resources ----
+
+MeshId Renderer::mesh(Primitive kind) { return impl_->primitives[static_cast<int>(kind)]; }
+MeshId Renderer::createMesh(const MeshData& data) { return impl_->uploadMesh(data); }
+
+void Renderer::destroyMesh(MeshId id) {
+  GpuMesh* m = impl_->gpuMesh(id);
+  if (!m) return;
+  for (MeshId p : impl_->primitives)
+    if (p == id) return;  // built-ins live as long as the renderer
+  glDeleteVertexArrays(1, &m->vao);
+  glDeleteBuffers(1, &m->vbo);
+  glDeleteBuffers(1, &m->ibo);
+  *m = GpuMesh{};
+}
+
+Bounds Renderer::meshBounds(MeshId id) const {
+  GpuMesh* m = impl_->gpuMesh(id);
+  return m ? m->bounds : Bounds{};
+}
+
+MaterialId Renderer::createMaterial(const Material& m) {
+  impl_->materials.push_back(m);
+  impl_->materialAlive.push_back(true);
+  return MaterialId{static_cast<uint32_t>(impl_->materials.size())};
+}
+
+Material& Renderer::material(MaterialId id) {
+  static Material none;  // writes to an unknown id land here instead of crashing
+  if (!id || id.value > impl_->materials.size()) return none;
+  return impl_->materials[id.value - 1];
+}
+
+void Renderer::destroyMaterial(MaterialId id) {
+  if (id && id.value <= impl_->materials.size()) impl_->materialAlive[id.value - 1] = false;
+}
+
+TextureId Renderer::createTexture(const Image& image, TextureParams p) {
+  GpuTexture t;
+  t.width = image.width;
+  t.height = image.height;
+  glGenTextures(1, &t.tex);
+  glBindTexture(GL_TEXTURE_2D, t.tex);
+  const std::vector<Rgba8> rows = flipped(image);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  const GLint mag = p.linear ? GL_LINEAR : GL_NEAREST;
+  const GLint min = p.mipmaps ? (p.linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : mag;
+  if (p.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+  const GLint wrap = p.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  return impl_->addTexture(t);
+}
+
+void Renderer::updateTexture(TextureId id, const Image& image) {
+  GpuTexture* t = impl_->gpuTexture(id);
+  if (!t || t->target != GL_TEXTURE_2D || t->fbo) return;
+  glBindTexture(GL_TEXTURE_2D, t->tex);
+  const std::vector<Rgba8> rows = flipped(image);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (image.width == t->width && image.height == t->height)
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  else
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  GLint minFilter = 0;
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+  if (minFilter != GL_LINEAR && minFilter != GL_NEAREST) glGenerateMipmap(GL_TEXTURE_2D);
+  t->width = image.width;
+  t->height = image.height;
+}
+
+TextureId Renderer::createCubemap(const CubeImage& cube) {
+  GpuTexture t;
+  t.target = GL_TEXTURE_CUBE_MAP;
+  t.width = t.height = cube.size;
+  glGenTextures(1, &t.tex);
+  glBindTexture(GL_TEXTURE_CUBE_MAP, t.tex);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (int f = 0; f < 6; ++f)
+    glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA8, cube.size, cube.size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 cube.faces[f].pixels.data());
+  glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  for (GLenum w : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, w, GL_CLAMP_TO_EDGE);
+  return impl_->addTexture(t);
+}
+
+TextureId Renderer::createRenderTarget(int width, int height) {
+  GpuTexture t;
+  t.width = width;
+  t.height = height;
+  glGenTextures(1, &t.tex);
+  glBindTexture(GL_TEXTURE_2D, t.tex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenFramebuffers(1, &t.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.tex, 0);
+  glGenRenderbuffers(1, &t.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return impl_->addTexture(t);
+}
+
+Vec2 Renderer::textureSize(TextureId id) const {
+  GpuTexture* t = impl_->gpuTexture(id);
+  return t ? Vec2{static_cast<float>(t->width), static_cast<float>(t->height)} : Vec2{};
+}
+
+void Renderer::destroyTexture(TextureId id) {
+  GpuTexture* t = impl_->gpuTexture(id);
+  if (!t) return;
+  glDeleteTextures(1, &t->tex);
+  if (t->fbo) glDeleteFramebuffers(1, &t->fbo);
+  if (t->depth) glDeleteRenderbuffers(1, &t->depth);
+  *t = GpuTexture{};
+}
+
+TextureId Renderer::whiteTexture() const { return impl_->white; }
+FontLibrary& Renderer::fonts() { return impl_->fonts; }
+const IconAtlas& Renderer::icons() const { return impl_->iconAtlas; }
+
+Model Renderer::bakeStatic(const Model& model) {
+  // Group parts by material (and tint, which is per instance), merge each group's meshes.
+  struct Group {
+    MaterialId material;
+    Color tint;
+    std::vector<MeshData> meshes;
+    std::vector<Mat4> transforms;
+  };
+  std::vector<Group> groups;
+  std::map<uint32_t, MeshData> cpu;  // primitive meshes regenerated on the CPU side
+  for (const ModelPart& p : model.parts) {
+    auto g = std::find_if(groups.begin(), groups.end(),
+                          [&](const Group& x) { return x.material == p.material && x.tint == p.tint; });
+    if (g == groups.end()) g = groups.insert(groups.end(), Group{p.material, p.tint, {}, {}});
+    int prim = -1;
+    for (int k = 0; k < 7; ++k)
+      if (impl_->primitives[k] == p.mesh) prim = k;
+    if (prim < 0) return model;  // custom meshes have no CPU copy; keep the model as it is
+    g->meshes.push_back(mesh::primitive(static_cast<Primitive>(prim)));
+    g->transforms.push_back(p.local);
+  }
+  Model out;
+  for (Group& g : groups) {
+    std::vector<mesh::Placed> placed;
+    for (size_t i = 0; i < g.meshes.size(); ++i) placed.push_back({&g.meshes[i], g.transforms[i]});
+    out.parts.push_back({createMesh(mesh::merge(placed)), Mat4::identity(), g.material, g.tint});
+  }
+  return out;
+}
+
+// ---- global state ----
+
+void Renderer::setKeyword(const std::string& k, bool on) {
+  if (on)
+    impl_->keywords.insert(k);
+  else
+    impl_->keywords.erase(k);
+}
+bool Renderer::keyword(const std::string& k) const { return impl_->keywords.count(k) != 0; }
+void Renderer::setLighting(const Lighting& l) { impl_->lighting = l; }
+Lighting& Renderer::lighting() { return impl_->lighting; }
+void Renderer::setQuality(int level) { impl_->quality = QualitySettings::forLevel(level); }
+void Renderer::setQuality(const QualitySettings& q) { impl_->quality = q; }
+const QualitySettings& Renderer::quality() const { return impl_->quality; }
+void Renderer::setTime(float seconds) { impl_->time = seconds; }
+
+// ---- frame ----
+
+void Renderer::beginFrame(int width, int height) {
+  Impl& s = *impl_;
+  s.frameWidth = std::max(1, width);
+  s.frameHeight = std::max(1, height);
+  s.items.clear();
+  s.cameras.clear();
+  s.stats = FrameStats{};
+  s.painter->reset();
+}
+
+void Renderer::submit(const DrawItem& item) { impl_->items.push_back(item); }
+
+void Renderer::submit(const Model& model, const Mat4& world, int layer, bool castShadows) {
+  for (const ModelPart& p : model.parts)
+    impl_->items.push_back({p.mesh, world * p.local, p.material, layer, castShadows, p.tint});
+}
+
+void Renderer::addCamera(const Camera& camera) { impl_->cameras.push_back(camera); }
+UiPainter& Renderer::ui() { return *impl_->painter; }
+const FrameStats& Renderer::stats() const { return impl_->stats; }
+
+void Renderer::endFrame() {
+  Impl& s = *impl_;
+  std::stable_sort(s.cameras.begin(), s.cameras.end(), [](const Camera& a, const Camera& b) { return a.depth < b.depth; });
+  s.stats.cameras = static_cast<int>(s.cameras.size());
+  glFrontFace(GL_CW);  // our meshes wind clockwise on screen (see Meshes.h)
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+
+  // Shadows follow the first camera that draws to the screen.
+  const Camera* main = nullptr;
+  for (const Camera& c : s.cameras)
+    if (!c.target && c.clear != ClearMode::DepthOnly && c.clear != ClearMode::Nothing) {
+      main = &c;
+      break;
+    }
+  if (!main)
+    for (const Camera& c : s.cameras)
+      if (!c.target) main = main ? main : &c;
+  s.shadowsThisFrame = main && s.quality.shadowMapSize > 0 && s.lighting.sun.shadows && s.quality.shadowDistance > 0;
+  if (s.shadowsThisFrame) s.renderShadows(*main);
+
+  const float scale = std::clamp(s.quality.renderScale, 0.25f, 2.0f);
+  const int sw = std::max(1, static_cast<int>(std::lround(s.frameWidth * scale)));
+  const int sh = std::max(1, static_cast<int>(std::lround(s.frameHeight * scale)));
+  const bool offscreenScene = (sw != s.frameWidth || sh != s.frameHeight || s.quality.msaaSamples > 0) &&
+                              s.scene.ensure(sw, sh, s.quality.msaaSamples);
+  const GLuint screenFbo = offscreenScene ? s.scene.fbo : 0;
+
+  // Anything no camera covers is black rather than last frame's leftovers.
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_FRAMEBUFFER, screenFbo);
+  glViewport(0, 0, offscreenScene ? sw : s.frameWidth, offscreenScene ? sh : s.frameHeight);
+  glClearColor(0, 0, 0, 1);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  bool screenDrawn = false;
+  for (const Camera& cam : s.cameras) {
+    if (GpuTexture* rt = cam.target ? s.gpuTexture(cam.target) : nullptr; rt && rt->fbo) {
+      glBindFramebuffer(GL_FRAMEBUFFER, rt->fbo);
+      s.targetWidth = rt->width;
+      s.targetHeight = rt->height;
+    } else if (cam.target) {
+      continue;  // a destroyed or non-target texture: nothing sensible to draw into
+    } else {
+      glBindFramebuffer(GL_FRAMEBUFFER, screenFbo);
+      s.targetWidth = offscreenScene ? sw : s.frameWidth;
+      s.targetHeight = offscreenScene ? sh : s.frameHeight;
+      screenDrawn = true;
+    }
+    s.renderCamera(cam);
+  }
+
+  if (offscreenScene && screenDrawn) {
+    GLuint src = s.scene.fbo;
+    if (s.quality.msaaSamples > 0 && (sw != s.frameWidth || sh != s.frameHeight)) {
+      // Multisampled buffers resolve only at equal size; scale in a second blit.
+      s.resolve.ensure(sw, sh, 0);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, s.scene.fbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolve.fbo);
+      glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      src = s.resolve.fbo;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, s.frameWidth, s.frameHeight, GL_COLOR_BUFFER_BIT,
+                      sw == s.frameWidth && sh == s.frameHeight ? GL_NEAREST : GL_LINEAR);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  s.renderUi();
+}
+
+}  // namespace rm::gfx

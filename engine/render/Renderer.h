@@ -1,0 +1,128 @@
+// The game's renderer: an immediate-style OpenGL 3.3 core renderer fed each frame with plain
+// data (draw items, cameras, lighting, UI calls). It batches identical mesh + material pairs into
+// instanced draws. Needs a current GL context (see window/Window.h); no GL in this header.
+//
+// A frame:  beginFrame(w, h); submit(...) items; addCamera(...) cameras; ui().rect/text/...;
+//           endFrame();  then optionally readPixels()/screenshot(), then the window swaps.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/Font.h"
+#include "engine/render/Icons.h"
+#include "engine/render/Image.h"
+#include "engine/render/Lighting.h"
+#include "engine/render/Material.h"
+#include "engine/render/Meshes.h"
+#include "engine/render/Projection.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/UiPainter.h"
+
+namespace rm::gfx {
+
+struct DrawItem {
+  MeshId mesh;
+  Mat4 world;
+  MaterialId material;
+  int layer = 0;  // 0..31, tested against each camera's culling mask
+  bool castShadows = true;
+  Color tint = Color::white();  // per-instance colour on top of the material's
+};
+
+// A composition of primitives (vehicle, building, person, prop): parts placed relative to the model.
+struct ModelPart {
+  MeshId mesh;
+  Mat4 local;
+  MaterialId material;
+  Color tint = Color::white();
+};
+struct Model {
+  std::vector<ModelPart> parts;
+};
+
+struct TextureParams {
+  bool mipmaps = true;
+  bool linear = true;  // false: nearest, for pixel-art sprites
+  bool repeat = true;  // false: clamp to edge
+};
+
+struct FrameStats {
+  int drawCalls = 0;  // every glDraw* of the frame, shadows and UI included
+  int instances = 0;  // scene items drawn by camera passes (an item seen by two cameras counts twice)
+  int batches = 0;    // instanced scene draws of camera passes
+  int shadowDrawCalls = 0;
+  int uiDrawCalls = 0;
+  int culled = 0;     // items skipped by layer or frustum
+  int cameras = 0;
+  long triangles = 0;
+};
+
+class Renderer {
+ public:
+  // Compiles the shaders and creates the built-in resources in the current GL context.
+  static std::unique_ptr<Renderer> create(std::string* error = nullptr);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // ---- resources ----
+  MeshId mesh(Primitive kind);  // shared built-in primitive meshes
+  MeshId createMesh(const MeshData& data);
+  void destroyMesh(MeshId id);
+  Bounds meshBounds(MeshId id) const;
+  // Merges a static model's parts into one mesh per material, so a building is one draw.
+  Model bakeStatic(const Model& model);
+
+  MaterialId createMaterial(const Material& m);
+  Material& material(MaterialId id);  // edit in place; changes apply from the next draw
+  void destroyMaterial(MaterialId id);
+
+  TextureId createTexture(const Image& image, TextureParams params = {});
+  void updateTexture(TextureId id, const Image& image);
+  TextureId createCubemap(const CubeImage& cube);
+  // Colour texture plus depth buffer that cameras can render into and UI images can show.
+  TextureId createRenderTarget(int width, int height);
+  Vec2 textureSize(TextureId id) const;
+  void destroyTexture(TextureId id);
+  TextureId whiteTexture() const;
+
+  FontLibrary& fonts();
+  const IconAtlas& icons() const;
+
+  // ---- global state ----
+  void setKeyword(const std::string& keyword, bool enabled);  // e.g. kKeywordReflectiveWater
+  bool keyword(const std::string& keyword) const;
+  void setLighting(const Lighting& lighting);
+  Lighting& lighting();
+  void setQuality(int level);
+  void setQuality(const QualitySettings& q);
+  const QualitySettings& quality() const;
+  void setTime(float seconds);  // drives water waves when the material gives no _WaveOffset
+
+  // ---- frame ----
+  void beginFrame(int width, int height);
+  void submit(const DrawItem& item);
+  void submit(const Model& model, const Mat4& world, int layer = 0, bool castShadows = true);
+  void addCamera(const Camera& camera);
+  UiPainter& ui();
+  void endFrame();
+  const FrameStats& stats() const;
+
+  // ---- read-back ----
+  // The window's back buffer after endFrame() (call before swapping), rows top to bottom.
+  Image readPixels();
+  Image readTexture(TextureId renderTarget);
+  bool screenshot(const std::string& pngPath);
+  // GL errors since the last call ("" when none), plus any shader build failure.
+  std::string lastGlError();
+
+  struct Impl;
+
+ private:
+  Renderer();
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace rm::gfx

@@ -1,0 +1,125 @@
+// The sun's shadow map: an orthographic depth pass fitted around the part of the main camera's
+// view that lies within the shadow distance, snapped to whole texels so it does not shimmer.
+#include <algorithm>
+
+#include "engine/render/RendererImpl.h"
+#include "engine/render/gl/Shaders.h"
+
+namespace rm::gfx {
+
+void Renderer::Impl::ensureShadowMap(int size) {
+  if (shadowTex && shadowSize == size) return;
+  if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+  if (shadowTex) glDeleteTextures(1, &shadowTex);
+  glGenTextures(1, &shadowTex);
+  glBindTexture(GL_TEXTURE_2D, shadowTex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  // Hardware comparison with linear filtering gives 2x2 percentage-closer filtering for free.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  shadowSize = size;
+}
+
+void Renderer::Impl::renderShadows(const Camera& cam) {
+  const int size = quality.shadowMapSize;
+  ensureShadowMap(size);
+
+  // Bounding sphere of the view slice [near, shadowDistance].
+  const float w = static_cast<float>(frameWidth), h = static_cast<float>(frameHeight);
+  const float farZ = std::min(cam.farClip, quality.shadowDistance);
+  Vec3 corners[8];
+  int n = 0;
+  for (float z : {cam.nearClip, farZ})
+    for (float vy : {0.0f, 1.0f})
+      for (float vx : {0.0f, 1.0f}) corners[n++] = viewportToWorldPoint(cam, w, h, {vx, vy, z});
+  Vec3 centre;
+  for (const Vec3& c : corners) centre += c;
+  centre = centre / 8.0f;
+  float radius = 0;
+  for (const Vec3& c : corners) radius = std::max(radius, Vec3::distance(c, centre));
+  radius = std::ceil(radius);  // steady size as the camera turns
+
+  const Quat lightRot = lighting.sun.rotation.normalized();
+  Camera light;
+  light.orthographic = true;
+  light.orthographicSize = radius;
+  light.rotation = lightRot;
+  light.nearClip = 0.0f;
+  const float backOff = radius + 80.0f;  // casters between the sun and the slice still cast
+  light.farClip = backOff + radius;
+  // Snap the centre to the texel grid in light space.
+  const float texel = 2.0f * radius / size;
+  const Quat inv = lightRot.conjugate();
+  Vec3 ls = inv * centre;
+  ls.x = std::floor(ls.x / texel) * texel;
+  ls.y = std::floor(ls.y / texel) * texel;
+  light.position = lightRot * ls - lighting.sun.direction() * backOff;
+  const Mat4 lightViewProj = viewProjection(light, 1.0f, 1.0f);
+  Mat4 bias = Mat4::translate({0.5f, 0.5f, 0.5f}) * Mat4::scale({0.5f, 0.5f, 0.5f});
+  shadowMatrix = bias * lightViewProj;
+  shadowTexelWorld = texel;
+  const Frustum frustum = Frustum::fromMatrix(lightViewProj);
+
+  visible.clear();
+  for (uint32_t i = 0; i < items.size(); ++i) {
+    const DrawItem& it = items[i];
+    if (!it.castShadows) continue;
+    const GpuMesh* m = gpuMesh(it.mesh);
+    const Material* mat = findMaterial(it.material);
+    if (!m || !mat || mat->blended() || mat->shader == ShaderKind::Sky || mat->shader == ShaderKind::Water) continue;
+    const Vec3 c = it.world.multiplyPoint3x4(m->bounds.center());
+    const float r = m->bounds.radius() * std::sqrt(std::max({Vec3{it.world.at(0, 0), it.world.at(1, 0), it.world.at(2, 0)}.sqrLength(),
+                                                             Vec3{it.world.at(0, 1), it.world.at(1, 1), it.world.at(2, 1)}.sqrLength(),
+                                                             Vec3{it.world.at(0, 2), it.world.at(1, 2), it.world.at(2, 2)}.sqrLength()}));
+    if (frustum.intersectsSphere(c, r)) visible.push_back(i);
+  }
+  // Depth only: material does not matter, so batches are per mesh.
+  std::sort(visible.begin(), visible.end(), [&](uint32_t a, uint32_t b) { return items[a].mesh < items[b].mesh; });
+  instances.resize(visible.size());
+  batches.clear();
+  for (uint32_t k = 0; k < visible.size(); ++k) {
+    const DrawItem& it = items[visible[k]];
+    std::copy(std::begin(it.world.m), std::end(it.world.m), instances[k].m);
+    if (!batches.empty() && batches.back().mesh == it.mesh.value)
+      ++batches.back().count;
+    else
+      batches.push_back({it.mesh.value, 0, k, 1});
+  }
+
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glViewport(0, 0, size, size);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  gl::Program* p = program("depth", {}, shaders::kDepthVertex, shaders::kDepthFragment);
+  if (!p || batches.empty()) return;
+  uploadInstances();
+  glUseProgram(p->id());
+  p->set("uViewProj", lightViewProj);
+  // Slope-scaled offset plus the receivers' normal offset keep lit faces free of acne.
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  glDisable(GL_CULL_FACE);
+  for (const Batch& b : batches) {
+    const GpuMesh& mesh = meshes[b.mesh - 1];
+    glBindVertexArray(mesh.vao);
+    bindInstances(b.first);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+    ++stats.drawCalls;
+    ++stats.shadowDrawCalls;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindVertexArray(0);
+}
+
+}  // namespace rm::gfx

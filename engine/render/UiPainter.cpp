@@ -1,0 +1,202 @@
+#include "engine/render/UiPainter.h"
+
+#include <cmath>
+
+namespace rm::gfx {
+
+Color ButtonLook::tintFor(ButtonState s) const {
+  switch (s) {
+    case ButtonState::Highlighted: return highlighted;
+    case ButtonState::Pressed: return pressed;
+    case ButtonState::Disabled: return disabled;
+    default: return normal;
+  }
+}
+
+UiPainter::UiPainter(FontLibrary& fonts, Builtins builtins, Uploader upload)
+    : fonts_(fonts), builtins_(builtins), upload_(std::move(upload)) {}
+
+void UiPainter::reset() {
+  vertices_.clear();
+  commands_.clear();
+  clips_.clear();
+}
+
+void UiPainter::begin(TextureId tex) {
+  if (!tex) tex = builtins_.white;
+  const bool clipped = !clips_.empty();
+  const Rect clip = clipped ? clips_.back() : Rect{};
+  if (!commands_.empty()) {
+    UiCommand& last = commands_.back();
+    if (last.texture == tex && last.clipped == clipped && (!clipped || last.clip == clip)) return;
+    if (last.count == 0) {  // nothing drawn with the previous state: reuse it
+      last.texture = tex;
+      last.clipped = clipped;
+      last.clip = clip;
+      return;
+    }
+  }
+  commands_.push_back({tex, static_cast<uint32_t>(vertices_.size()), 0, clipped, clip});
+}
+
+void UiPainter::tri(const UiVertex& a, const UiVertex& b, const UiVertex& c) {
+  vertices_.push_back(a);
+  vertices_.push_back(b);
+  vertices_.push_back(c);
+  commands_.back().count += 3;
+}
+
+void UiPainter::quad(Rect r, Rect uv, Color c) {
+  if (r.width <= 0 || r.height <= 0) return;
+  const UiVertex bl{{r.x, r.y}, {uv.x, uv.y}, c};
+  const UiVertex tl{{r.x, r.y + r.height}, {uv.x, uv.y + uv.height}, c};
+  const UiVertex tr{{r.x + r.width, r.y + r.height}, {uv.x + uv.width, uv.y + uv.height}, c};
+  const UiVertex br{{r.x + r.width, r.y}, {uv.x + uv.width, uv.y}, c};
+  tri(bl, tl, tr);
+  tri(bl, tr, br);
+}
+
+void UiPainter::rect(Rect r, Color c) {
+  begin(builtins_.white);
+  quad(r, {0.5f, 0.5f, 0, 0}, c);
+}
+
+void UiPainter::image(Rect r, TextureId tex, Color tint, Rect uv) {
+  begin(tex);
+  quad(r, uv, tint);
+}
+
+void UiPainter::filledImage(Rect r, TextureId tex, FillMethod method, float amount, FillOrigin origin,
+                            bool clockwise, Color tint, Rect uv) {
+  amount = clamp01(amount);
+  if (amount <= 0.0f) return;
+  begin(tex);
+  if (method == FillMethod::Horizontal) {
+    const float w = r.width * amount, uw = uv.width * amount;
+    if (origin == 1)
+      quad({r.x + r.width - w, r.y, w, r.height}, {uv.x + uv.width - uw, uv.y, uw, uv.height}, tint);
+    else
+      quad({r.x, r.y, w, r.height}, {uv.x, uv.y, uw, uv.height}, tint);
+    return;
+  }
+  if (method == FillMethod::Vertical) {
+    const float h = r.height * amount, uh = uv.height * amount;
+    if (origin == 1)
+      quad({r.x, r.y + r.height - h, r.width, h}, {uv.x, uv.y + uv.height - uh, uv.width, uh}, tint);
+    else
+      quad({r.x, r.y, r.width, h}, {uv.x, uv.y, uv.width, uh}, tint);
+    return;
+  }
+  // Radial: a fan from the centre to the rect's border. Corners are breakpoints so every fan
+  // triangle has both outer points on one edge and the filled area is exact.
+  const Vec2 c = r.center();
+  const float startAngles[] = {-90.0f, 0.0f, 90.0f, 180.0f};  // bottom, right, top, left
+  const float start = startAngles[std::clamp(origin, 0, 3)];
+  const float dir = clockwise ? -1.0f : 1.0f;  // angles grow counter-clockwise
+  const float sweep = 360.0f * amount;
+  auto boundary = [&](float deg) {
+    const float a = deg * kDeg2Rad;
+    const Vec2 d{std::cos(a), std::sin(a)};
+    const float tx = std::fabs(d.x) > 1e-6f ? (r.width * 0.5f) / std::fabs(d.x) : 1e30f;
+    const float ty = std::fabs(d.y) > 1e-6f ? (r.height * 0.5f) / std::fabs(d.y) : 1e30f;
+    return c + d * std::min(tx, ty);
+  };
+  auto vertexAt = [&](Vec2 p) {
+    const float u = r.width > 0 ? (p.x - r.x) / r.width : 0.0f;
+    const float v = r.height > 0 ? (p.y - r.y) / r.height : 0.0f;
+    return UiVertex{p, {uv.x + u * uv.width, uv.y + v * uv.height}, tint};
+  };
+  std::vector<float> steps{0.0f};
+  const float cornerAngle = std::atan2(r.height, r.width) * kRad2Deg;
+  const float corners[] = {cornerAngle, 180.0f - cornerAngle, 180.0f + cornerAngle, 360.0f - cornerAngle};
+  for (float corner : corners) {
+    // Offset of this corner from the start, measured in the fill direction.
+    float off = std::fmod((corner - start) * dir + 720.0f, 360.0f);
+    if (off > 0.0f && off < sweep) steps.push_back(off);
+  }
+  steps.push_back(sweep);
+  std::sort(steps.begin(), steps.end());
+  const UiVertex centre = vertexAt(c);
+  for (size_t i = 0; i + 1 < steps.size(); ++i) {
+    const Vec2 a = boundary(start + dir * steps[i]);
+    const Vec2 b = boundary(start + dir * steps[i + 1]);
+    tri(centre, vertexAt(a), vertexAt(b));
+  }
+}
+
+void UiPainter::nineSlice(Rect r, TextureId tex, Vec2 texSize, Vec4 border, Color tint, float scale) {
+  if (r.width <= 0 || r.height <= 0 || texSize.x <= 0 || texSize.y <= 0) return;
+  begin(tex);
+  // Borders shrink together when the rect is smaller than both of them.
+  float l = border.x * scale, b = border.y * scale, rr = border.z * scale, t = border.w * scale;
+  const float fx = (l + rr) > r.width ? r.width / (l + rr) : 1.0f;
+  const float fy = (b + t) > r.height ? r.height / (b + t) : 1.0f;
+  l *= fx, rr *= fx, b *= fy, t *= fy;
+  const float xs[] = {r.x, r.x + l, r.x + r.width - rr, r.x + r.width};
+  const float ys[] = {r.y, r.y + b, r.y + r.height - t, r.y + r.height};
+  const float us[] = {0, border.x / texSize.x, 1 - border.z / texSize.x, 1};
+  const float vs[] = {0, border.y / texSize.y, 1 - border.w / texSize.y, 1};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i)
+      quad({xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, {us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]},
+           tint);
+}
+
+void UiPainter::roundedRect(Rect r, float radius, Color c) {
+  radius = std::clamp(radius, 0.0f, std::min(r.width, r.height) * 0.5f);
+  if (radius < 0.5f) {
+    rect(r, c);
+    return;
+  }
+  const float d = kCircleRadius * 2.0f;
+  nineSlice(r, builtins_.circle, {d, d}, {kCircleRadius, kCircleRadius, kCircleRadius, kCircleRadius}, c,
+            radius / kCircleRadius);
+}
+
+void UiPainter::button(Rect r, const ButtonLook& look, ButtonState state) {
+  const Color t = look.tintFor(state);
+  const Color c{look.base.r * t.r, look.base.g * t.g, look.base.b * t.b, look.base.a * t.a};
+  if (look.sprite)
+    nineSlice(r, look.sprite, look.spriteSize, look.spriteBorder, c);
+  else
+    roundedRect(r, look.cornerRadius, c);
+}
+
+Vec2 UiPainter::measureText(std::string_view utf8, const TextStyle& style) {
+  Font* f = fonts_.get(style.font);
+  return f ? f->measure(utf8, style.size) : Vec2{};
+}
+
+void UiPainter::text(Rect r, std::string_view utf8, const TextStyle& style) {
+  Font* f = fonts_.get(style.font);
+  if (!f || utf8.empty()) return;
+  const int px = style.bestFit ? f->fitSize(utf8, {r.width, r.height}, style.size, style.minSize, style.wrap)
+                               : style.size;
+  const TextLayout lay = f->layout(utf8, px, r, style.align, style.valign, style.wrap);
+  auto key = std::make_pair(style.font, px);
+  auto it = atlasTextures_.find(key);
+  if (it == atlasTextures_.end()) it = atlasTextures_.emplace(key, upload_(f->atlas(px).image)).first;
+  begin(it->second);
+  for (const GlyphQuad& q : lay.quads) quad(q.rect, q.uv, style.color);
+}
+
+void UiPainter::icon(Rect r, Icon which, Color c) {
+  if (!builtins_.iconAtlas) return;
+  image(r, builtins_.icons, c, builtins_.iconAtlas->uv(which));
+}
+
+void UiPainter::pushClip(Rect r) {
+  if (!clips_.empty()) {
+    const Rect& o = clips_.back();
+    const float x0 = std::max(o.x, r.x), y0 = std::max(o.y, r.y);
+    const float x1 = std::min(o.x + o.width, r.x + r.width), y1 = std::min(o.y + o.height, r.y + r.height);
+    r = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+  }
+  clips_.push_back(r);
+}
+
+void UiPainter::popClip() {
+  if (!clips_.empty()) clips_.pop_back();
+}
+
+}  // namespace rm::gfx

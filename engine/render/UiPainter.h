@@ -1,0 +1,109 @@
+// The 2D UI pass: rects, images, fill gauges, 9-slice and rounded buttons, text and icons,
+// recorded in UI pixels (origin bottom-left) into one vertex list split only where the texture or
+// clip rect changes. CPU only; the renderer draws the lists after the 3D cameras.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/Font.h"
+#include "engine/render/Icons.h"
+#include "engine/render/RenderTypes.h"
+#include "platform/Math.h"
+
+namespace rm::gfx {
+
+struct UiVertex {
+  Vec2 position;
+  Vec2 uv;
+  Color color;
+};
+
+struct UiCommand {
+  TextureId texture;  // none: the built-in white texture
+  uint32_t first = 0, count = 0;  // vertices, three per triangle
+  bool clipped = false;
+  Rect clip;
+};
+
+enum class FillMethod { Horizontal, Vertical, Radial360 };
+// Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial360: 0 bottom, 1 right, 2 top, 3 left.
+using FillOrigin = int;
+
+enum class ButtonState { Normal, Highlighted, Pressed, Disabled };
+
+struct ButtonLook {
+  Color normal{1, 1, 1, 1};
+  Color highlighted{0.96f, 0.96f, 0.96f, 1};
+  Color pressed{0.78f, 0.78f, 0.78f, 1};
+  Color disabled{0.78f, 0.78f, 0.78f, 0.5f};
+  Color base{0.20f, 0.55f, 0.90f, 1};  // multiplied by the state tint
+  float cornerRadius = 12.0f;
+  // Optional 9-slice sprite instead of the rounded rect.
+  TextureId sprite;
+  Vec2 spriteSize;
+  Vec4 spriteBorder;  // left, bottom, right, top in sprite pixels
+  Color tintFor(ButtonState s) const;
+};
+
+struct TextStyle {
+  FontId font = kFontRegular;
+  int size = 24;
+  Color color = Color::white();
+  Align align = Align::Left;
+  VAlign valign = VAlign::Middle;
+  bool wrap = false;
+  bool bestFit = false;  // shrink down to minSize until the text fits its rect
+  int minSize = 10;
+};
+
+class UiPainter {
+ public:
+  struct Builtins {
+    TextureId white;
+    TextureId circle;  // white disc of radius kCircleRadius, used for rounded corners
+    TextureId icons;
+    const IconAtlas* iconAtlas = nullptr;
+  };
+  static constexpr float kCircleRadius = 32.0f;
+  // Uploads a baked glyph atlas when text first needs it.
+  using Uploader = std::function<TextureId(const Image&)>;
+
+  UiPainter(FontLibrary& fonts, Builtins builtins, Uploader upload);
+
+  void reset();
+  void rect(Rect r, Color c);
+  void image(Rect r, TextureId tex, Color tint = Color::white(), Rect uv = {0, 0, 1, 1});
+  // Draws `amount` (0..1) of the image: loading bars, timers, speedometer gauges.
+  void filledImage(Rect r, TextureId tex, FillMethod method, float amount, FillOrigin origin = 0,
+                   bool clockwise = true, Color tint = Color::white(), Rect uv = {0, 0, 1, 1});
+  void roundedRect(Rect r, float radius, Color c);
+  void nineSlice(Rect r, TextureId tex, Vec2 textureSize, Vec4 borderPx, Color tint = Color::white(),
+                 float borderScale = 1.0f);
+  void button(Rect r, const ButtonLook& look, ButtonState state);
+  void text(Rect r, std::string_view utf8, const TextStyle& style);
+  Vec2 measureText(std::string_view utf8, const TextStyle& style);
+  void icon(Rect r, Icon which, Color c = Color::white());
+  void pushClip(Rect r);  // nested clips intersect
+  void popClip();
+
+  const std::vector<UiVertex>& vertices() const { return vertices_; }
+  const std::vector<UiCommand>& commands() const { return commands_; }
+
+ private:
+  void begin(TextureId tex);
+  void tri(const UiVertex& a, const UiVertex& b, const UiVertex& c);
+  void quad(Rect r, Rect uv, Color c);
+
+  FontLibrary& fonts_;
+  Builtins builtins_;
+  Uploader upload_;
+  std::map<std::pair<FontId, int>, TextureId> atlasTextures_;
+  std::vector<UiVertex> vertices_;
+  std::vector<UiCommand> commands_;
+  std::vector<Rect> clips_;
+};
+
+}  // namespace rm::gfx

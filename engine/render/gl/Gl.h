@@ -1,0 +1,48 @@
+// GL helpers for the renderer (internal: the only headers that include epoxy).
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace rm::gfx::gl {
+
+// A linked program with its uniform locations looked up once by name.
+class Program {
+ public:
+  Program() = default;
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // Empty string when it compiled and linked; the info log otherwise.
+  std::string build(const std::string& vertex, const std::string& fragment, const std::vector<std::string>& defines);
+  GLuint id() const { return id_; }
+  GLint loc(const char* name);
+
+  void set(const char* n, float v) { glUniform1f(loc(n), v); }
+  void set(const char* n, int v) { glUniform1i(loc(n), v); }
+  void set(const char* n, Vec2 v) { glUniform2f(loc(n), v.x, v.y); }
+  void set(const char* n, Vec3 v) { glUniform3f(loc(n), v.x, v.y, v.z); }
+  void set(const char* n, Vec4 v) { glUniform4f(loc(n), v.x, v.y, v.z, v.w); }
+  void set(const char* n, Color c) { glUniform4f(loc(n), c.r, c.g, c.b, c.a); }
+  void setRgb(const char* n, Color c) { glUniform3f(loc(n), c.r, c.g, c.b); }
+  void set(const char* n, const Mat4& m) { glUniformMatrix4fv(loc(n), 1, GL_FALSE, m.m); }
+
+  // Frame-wide uniforms are set once per pass per program; this remembers which pass it was.
+  uint64_t passStamp = 0;
+
+ private:
+  GLuint id_ = 0;
+  std::unordered_map<std::string, GLint> locations_;
+};
+
+const char* errorName(GLenum e);
+// Drains the GL error queue; "" when there was none.
+std::string drainErrors();
+
+}  // namespace rm::gfx::gl

@@ -1,0 +1,300 @@
+#include "engine/render/gl/Shaders.h"
+
+#include <string>
+
+namespace rm::gfx::shaders {
+
+// Shared by the fragment shaders of lit surfaces: ambient, fog, sky reflection, sun shadow.
+static constexpr const char* kCommon = R"(
+#ifdef GL_ES
+precision highp float;
+precision highp sampler2DShadow;
+#endif
+#define MAX_POINT_LIGHTS 4
+uniform vec3 uCameraPos;
+uniform vec3 uLightDir;      // the way sunlight travels
+uniform vec3 uLightColor;    // colour * intensity
+uniform vec3 uAmbSky;
+uniform vec3 uAmbEquator;
+uniform vec3 uAmbGround;
+uniform vec4 uFogColor;
+uniform vec4 uFog;           // mode (0 off, 1 linear, 2 exp, 3 exp2), density, start, end
+uniform samplerCube uEnv1;
+uniform samplerCube uEnv2;
+uniform vec4 uEnv;           // lerp, rotation (radians), intensity, unused
+uniform vec3 uEnvTint;
+uniform int uPointCount;
+uniform vec4 uPointPos[MAX_POINT_LIGHTS];    // xyz position, w range
+uniform vec4 uPointColor[MAX_POINT_LIGHTS];
+#ifdef SHADOWS
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowStrength;
+in vec4 vShadowPos;
+#endif
+
+vec3 ambient(vec3 n) {
+  return n.y > 0.0 ? mix(uAmbEquator, uAmbSky, n.y) : mix(uAmbEquator, uAmbGround, -n.y);
+}
+
+vec3 applyFog(vec3 c, float dist) {
+  float f = 1.0;
+  if (uFog.x > 2.5) { float d = uFog.y * dist; f = exp(-d * d); }
+  else if (uFog.x > 1.5) f = exp(-uFog.y * dist);
+  else if (uFog.x > 0.5) f = clamp((uFog.w - dist) / max(uFog.w - uFog.z, 0.001), 0.0, 1.0);
+  return mix(uFogColor.rgb, c, f);
+}
+
+vec3 envSample(vec3 dir) {
+  float s = sin(uEnv.y), c = cos(uEnv.y);
+  vec3 d = vec3(c * dir.x - s * dir.z, dir.y, s * dir.x + c * dir.z);
+  return mix(texture(uEnv1, d).rgb, texture(uEnv2, d).rgb, uEnv.x) * uEnvTint;
+}
+
+float sunShadow() {
+#ifdef SHADOWS
+  vec3 p = vShadowPos.xyz / vShadowPos.w;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float lit = texture(uShadowMap, p);
+  return mix(1.0, lit, uShadowStrength);
+#else
+  return 1.0;
+#endif
+}
+
+vec3 pointLights(vec3 albedo, vec3 n, vec3 worldPos) {
+  vec3 sum = vec3(0.0);
+  for (int i = 0; i < MAX_POINT_LIGHTS; ++i) {
+    if (i >= uPointCount) break;
+    vec3 l = uPointPos[i].xyz - worldPos;
+    float dist = length(l);
+    float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+    sum += albedo * uPointColor[i].rgb * max(dot(n, l / max(dist, 0.0001)), 0.0) * att * att;
+  }
+  return sum;
+}
+)";
+
+static constexpr const char* kSceneVertexSrc = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 4) in vec4 iM0;
+layout(location = 5) in vec4 iM1;
+layout(location = 6) in vec4 iM2;
+layout(location = 7) in vec4 iM3;
+layout(location = 8) in vec4 iTint;
+uniform mat4 uViewProj;
+uniform vec4 uMainTexST;
+#ifdef SHADOWS
+uniform mat4 uShadowMatrix;
+uniform float uShadowNormalOffset;
+out vec4 vShadowPos;
+#endif
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vTint;
+void main() {
+  mat4 m = mat4(iM0, iM1, iM2, iM3);
+  vec4 world = m * vec4(aPos, 1.0);
+  // Inverse-transpose of a rotation * scale matrix without inverting: divide by scale squared.
+  mat3 m3 = mat3(m);
+  vec3 s2 = vec3(dot(m3[0], m3[0]), dot(m3[1], m3[1]), dot(m3[2], m3[2]));
+  vNormal = normalize(m3 * (aNormal / max(s2, vec3(1e-8))));
+  vWorldPos = world.xyz;
+  vUv = aUv * uMainTexST.xy + uMainTexST.zw;
+  vTint = iTint;
+#ifdef SHADOWS
+  vShadowPos = uShadowMatrix * vec4(world.xyz + vNormal * uShadowNormalOffset, 1.0);
+#endif
+  gl_Position = uViewProj * world;
+}
+)";
+
+static constexpr const char* kLitFragmentSrc = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vTint;
+layout(location = 0) out vec4 fragColor;
+uniform vec4 uColor;
+uniform sampler2D uMainTex;
+uniform vec4 uEmission;
+uniform sampler2D uEmissionMap;
+uniform float uGloss;
+void main() {
+  vec4 albedo = texture(uMainTex, vUv) * uColor * vTint;
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  float shadow = sunShadow();
+  float ndl = max(dot(n, -uLightDir), 0.0);
+  vec3 c = albedo.rgb * (ambient(n) + uLightColor * ndl * shadow) + pointLights(albedo.rgb, n, vWorldPos);
+  vec3 toEye = uCameraPos - vWorldPos;
+  float dist = length(toEye);
+  if (uGloss > 0.0) {
+    vec3 v = toEye / max(dist, 0.0001);
+    vec3 r = reflect(-v, n);
+    float fresnel = pow(1.0 - max(dot(v, n), 0.0), 4.0);
+    c = mix(c, envSample(r), clamp(uGloss * (0.15 + 0.6 * fresnel) * uEnv.z, 0.0, 1.0));
+    c += uLightColor * pow(max(dot(r, -uLightDir), 0.0), 8.0 + 120.0 * uGloss) * uGloss * shadow;
+  }
+  c += uEmission.rgb * texture(uEmissionMap, vUv).rgb;
+#ifdef TRANSPARENT
+  fragColor = vec4(applyFog(c, dist), albedo.a);
+#else
+  fragColor = vec4(applyFog(c, dist), 1.0);
+#endif
+}
+)";
+
+static constexpr const char* kUnlitFragmentSrc = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vTint;
+layout(location = 0) out vec4 fragColor;
+uniform vec4 uColor;
+uniform sampler2D uMainTex;
+void main() {
+  vec4 c = texture(uMainTex, vUv) * uColor * vTint;
+  fragColor = vec4(applyFog(c.rgb, length(uCameraPos - vWorldPos)), c.a);
+}
+)";
+
+static constexpr const char* kWaterFragmentSrc = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vTint;
+layout(location = 0) out vec4 fragColor;
+uniform vec4 uColor;         // deep water
+uniform vec4 uHorizon;       // grazing angles
+uniform sampler2D uBumpMap;
+uniform vec4 uWaveScale4;
+uniform vec4 uWaveOffset;
+uniform vec4 uViewport;      // pixels: x, y, width, height
+uniform int uHasRefraction;
+uniform sampler2D uRefractionTex;
+#ifdef WATER_REFLECTIVE
+uniform int uHasReflection;
+uniform sampler2D uReflectionTex;
+#endif
+void main() {
+  // Two scrolling samples of one normal map; tangent space (x, y, z) lies as world (x, z, y).
+  vec4 t = vWorldPos.xzxz * uWaveScale4 + uWaveOffset;
+  vec3 b = texture(uBumpMap, t.xy).xyz + texture(uBumpMap, t.wz).xyz - 1.0;
+  vec3 n = normalize(vec3(b.x, b.z, b.y));
+  vec3 toEye = uCameraPos - vWorldPos;
+  float dist = length(toEye);
+  vec3 v = toEye / max(dist, 0.0001);
+  float facing = max(dot(v, n), 0.0);
+  float fresnel = pow(1.0 - facing, 3.0);
+  vec2 screenUv = (gl_FragCoord.xy - uViewport.xy) / uViewport.zw;
+  vec3 base = uColor.rgb * vTint.rgb;
+  if (uHasRefraction != 0) base = mix(base, texture(uRefractionTex, screenUv + n.xz * 0.03).rgb * uColor.rgb, 0.6);
+  vec3 c;
+#ifdef WATER_REFLECTIVE
+  vec3 refl = uHasReflection != 0 ? texture(uReflectionTex, screenUv + n.xz * 0.04).rgb : envSample(reflect(-v, n));
+  c = mix(base, refl * uEnv.z, clamp(0.2 + 0.8 * fresnel, 0.0, 1.0));
+#else
+  c = mix(base, uHorizon.rgb, fresnel);
+#endif
+  c *= ambient(vec3(0.0, 1.0, 0.0)) + uLightColor * max(-uLightDir.y, 0.0) * 0.6 + 0.25;
+  vec3 h = normalize(v - uLightDir);
+  c += uLightColor * pow(max(dot(n, h), 0.0), 180.0) * sunShadow();
+  fragColor = vec4(applyFog(c, dist), uColor.a);
+}
+)";
+
+static constexpr const char* kSkyVertexSrc = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uSkyViewProj;   // rotation only: the sky never gets closer
+out vec3 vDir;
+void main() {
+  vDir = aPos;
+  vec4 p = uSkyViewProj * vec4(aPos, 1.0);
+  gl_Position = p.xyww;      // depth 1: behind everything drawn so far
+}
+)";
+
+static constexpr const char* kSkyFragmentSrc = R"(
+#ifdef GL_ES
+precision highp float;
+#endif
+in vec3 vDir;
+layout(location = 0) out vec4 fragColor;
+uniform samplerCube uCube1;
+uniform samplerCube uCube2;
+uniform float uLerp;
+uniform float uRotation;     // radians; the sky turns clockwise seen from above
+uniform vec4 uTint;
+uniform float uExposure;
+void main() {
+  float s = sin(uRotation), c = cos(uRotation);
+  vec3 d = normalize(vDir);
+  d = vec3(c * d.x - s * d.z, d.y, s * d.x + c * d.z);
+  vec3 col = mix(texture(uCube1, d).rgb, texture(uCube2, d).rgb, uLerp);
+  fragColor = vec4(col * uTint.rgb * uExposure, 1.0);
+}
+)";
+
+static constexpr const char* kDepthVertexSrc = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in vec4 iM0;
+layout(location = 5) in vec4 iM1;
+layout(location = 6) in vec4 iM2;
+layout(location = 7) in vec4 iM3;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0)); }
+)";
+
+static constexpr const char* kDepthFragmentSrc = R"(
+#ifdef GL_ES
+precision mediump float;
+#endif
+void main() {}
+)";
+
+static constexpr const char* kUiVertexSrc = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+static constexpr const char* kUiFragmentSrc = R"(
+#ifdef GL_ES
+precision mediump float;
+#endif
+in vec2 vUv;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uTex;
+void main() { fragColor = texture(uTex, vUv) * vColor; }
+)";
+
+// Fragment shaders of lit surfaces get the shared block in front of their own code.
+static const std::string kLitFull = std::string(kCommon) + kLitFragmentSrc;
+static const std::string kUnlitFull = std::string(kCommon) + kUnlitFragmentSrc;
+static const std::string kWaterFull = std::string(kCommon) + kWaterFragmentSrc;
+static const std::string kSceneVertexFull = std::string("#ifdef GL_ES\nprecision highp float;\n#endif\n") + kSceneVertexSrc;
+
+const char* const kSceneVertex = kSceneVertexFull.c_str();
+const char* const kLitFragment = kLitFull.c_str();
+const char* const kUnlitFragment = kUnlitFull.c_str();
+const char* const kWaterFragment = kWaterFull.c_str();
+const char* const kSkyVertex = kSkyVertexSrc;
+const char* const kSkyFragment = kSkyFragmentSrc;
+const char* const kDepthVertex = kDepthVertexSrc;
+const char* const kDepthFragment = kDepthFragmentSrc;
+const char* const kUiVertex = kUiVertexSrc;
+const char* const kUiFragment = kUiFragmentSrc;
+
+}  // namespace rm::gfx::shaders

@@ -1,0 +1,24 @@
+// GLSL sources of the renderer. Written for GLSL 330 core without the #version line; every
+// construct is also valid GLSL ES 300 so a mobile build only swaps the header.
+#pragma once
+
+namespace rm::gfx::shaders {
+
+// Vertex attribute slots shared by every mesh VAO.
+constexpr int kPosition = 0, kNormal = 1, kUv = 2;
+constexpr int kInstanceMatrix = 4;  // four vec4 columns: 4..7
+constexpr int kInstanceTint = 8;
+constexpr int kMaxPointLights = 4;
+
+extern const char* const kSceneVertex;  // lit, unlit, transparent and water
+extern const char* const kLitFragment;  // TRANSPARENT: keep alpha
+extern const char* const kUnlitFragment;
+extern const char* const kWaterFragment;  // WATER_REFLECTIVE
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+extern const char* const kDepthVertex;
+extern const char* const kDepthFragment;
+extern const char* const kUiVertex;
+extern const char* const kUiFragment;
+
+}  // namespace rm::gfx::shaders

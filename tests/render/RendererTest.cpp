@@ -1,0 +1,386 @@
+#include <filesystem>
+
+#include "engine/render/Sky.h"
+#include "render/GlFixture.h"
+
+using namespace rm;
+using namespace rm::gfx;
+using rm::gfx::testing::GlTest;
+
+namespace {
+
+bool near(Rgba8 p, Rgba8 q, int tol = 8) {
+  return std::abs(p.r - q.r) <= tol && std::abs(p.g - q.g) <= tol && std::abs(p.b - q.b) <= tol;
+}
+
+std::string str(Rgba8 p) {
+  return "(" + std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b) + ")";
+}
+
+}  // namespace
+
+TEST_F(GlTest, RedQuadOnBlackAppearsWhereTheCameraProjectsIt) {
+  const MaterialId red = r().createMaterial(Material::unlit(Color::red()));
+  const Mat4 world = Mat4::trs({2, 1, 0}, Quat::identity(), {2, 2, 1});
+  for (int quality : {0, 1, 2}) {
+    SCOPED_TRACE("quality " + std::to_string(quality));
+    r().setQuality(quality);
+    const Camera cam = frontCamera();
+    r().beginFrame(kWidth, kHeight);
+    r().addCamera(cam);
+    r().submit({r().mesh(Primitive::Quad), world, red});
+    r().endFrame();
+    const Image img = frame();
+    ASSERT_EQ(r().lastGlError(), "");
+    const Vec3 lo = worldToScreenPoint(cam, kWidth, kHeight, {1, 0, 0});
+    const Vec3 hi = worldToScreenPoint(cam, kWidth, kHeight, {3, 2, 0});
+    const Vec3 mid = (lo + hi) * 0.5f;
+    EXPECT_TRUE(near(at(img, int(mid.x), int(mid.y)), {255, 0, 0, 255})) << str(at(img, int(mid.x), int(mid.y)));
+    EXPECT_TRUE(near(at(img, int(lo.x) + 3, int(lo.y) + 3), {255, 0, 0, 255})) << "inside the bottom-left corner";
+    EXPECT_TRUE(near(at(img, int(hi.x) - 3, int(hi.y) - 3), {255, 0, 0, 255})) << "inside the top-right corner";
+    EXPECT_TRUE(near(at(img, int(lo.x) - 4, int(mid.y)), {0, 0, 0, 255})) << "left of the quad";
+    EXPECT_TRUE(near(at(img, int(hi.x) + 4, int(mid.y)), {0, 0, 0, 255})) << "right of the quad";
+    EXPECT_TRUE(near(at(img, int(mid.x), int(hi.y) + 4), {0, 0, 0, 255})) << "above the quad";
+    EXPECT_TRUE(near(at(img, kWidth / 2 - 10, kHeight / 2 - 10), {0, 0, 0, 255})) << "screen centre is empty";
+  }
+}
+
+TEST_F(GlTest, SkyCrossFadesItsTwoCubemapsAndRotates) {
+  const TextureId redSky = r().createCubemap(sky::solid(Color::red()));
+  const TextureId blueSky = r().createCubemap(sky::solid(Color::blue()));
+  Material skyMat;
+  skyMat.shader = ShaderKind::Sky;
+  skyMat.set("_Cubemap1", redSky).set("_Cubemap2", blueSky);
+  Lighting light;
+  light.skybox = r().createMaterial(skyMat);
+  r().setLighting(light);
+  Camera cam = frontCamera();
+  cam.clear = ClearMode::Skybox;
+  struct Case {
+    float lerp;
+    Rgba8 expected;
+  };
+  for (Case c : {Case{0.0f, {255, 0, 0, 255}}, Case{0.5f, {128, 0, 128, 255}}, Case{1.0f, {0, 0, 255, 255}}}) {
+    r().material(light.skybox).set("_Lerp", c.lerp);
+    r().beginFrame(kWidth, kHeight);
+    r().addCamera(cam);
+    r().endFrame();
+    const Image img = frame();
+    for (Vec2 p : {Vec2{5, 5}, Vec2{kWidth / 2.0f, kHeight / 2.0f}, Vec2{kWidth - 5.0f, kHeight - 5.0f}})
+      EXPECT_TRUE(near(at(img, int(p.x), int(p.y)), c.expected, 3)) << "lerp " << c.lerp << " got " << str(at(img, int(p.x), int(p.y)));
+  }
+
+  // Rotating by +90 degrees turns the sky clockwise seen from above: what was on the left (-X)
+  // comes to the front.
+  CubeImage marked = sky::solid(Color::black());
+  marked.faces[1] = Image(marked.size, marked.size, toRgba8(Color::green()));
+  Material& m = r().material(light.skybox);
+  m.set("_Cubemap1", r().createCubemap(marked)).set("_Lerp", 0.0f);
+  for (float rotation : {0.0f, 90.0f}) {
+    m.set("_Rotation", rotation);
+    r().beginFrame(kWidth, kHeight);
+    r().addCamera(cam);
+    r().endFrame();
+    const Rgba8 centre = at(frame(), kWidth / 2, kHeight / 2);
+    EXPECT_EQ(centre.g > 200, rotation == 90.0f) << "rotation " << rotation << " got " << str(centre);
+  }
+}
+
+TEST_F(GlTest, HiddenItemsDoNotDraw) {
+  const MaterialId white = r().createMaterial(Material::unlit(Color::white()));
+  const MaterialId gone = r().createMaterial(Material::unlit(Color::white()));
+  r().destroyMaterial(gone);
+  const MeshId box = r().mesh(Primitive::Box);
+  struct Case {
+    const char* name;
+    DrawItem item;
+    uint32_t mask;
+    bool visible;
+  };
+  const Mat4 inFront = Mat4::scale({3, 3, 3});
+  const Case cases[] = {
+      {"default layer", {box, inFront, white, 0}, 0xFFFFFFFFu, true},
+      {"layer masked out", {box, inFront, white, 3}, ~(1u << 3), false},
+      {"only its layer", {box, inFront, white, 3}, 1u << 3, true},
+      {"behind the camera", {box, Mat4::translate({0, 0, -20}), white, 0}, 0xFFFFFFFFu, false},
+      {"destroyed material", {box, inFront, gone, 0}, 0xFFFFFFFFu, false},
+      {"no mesh", {MeshId{}, inFront, white, 0}, 0xFFFFFFFFu, false},
+  };
+  for (const Case& c : cases) {
+    Camera cam = frontCamera();
+    cam.cullingMask = c.mask;
+    r().beginFrame(kWidth, kHeight);
+    r().addCamera(cam);
+    r().submit(c.item);
+    r().endFrame();
+    const Rgba8 centre = at(frame(), kWidth / 2, kHeight / 2);
+    EXPECT_EQ(centre.r > 200, c.visible) << c.name << " " << str(centre);
+    EXPECT_EQ(r().stats().instances, c.visible ? 1 : 0) << c.name;
+    EXPECT_EQ(r().stats().culled, c.visible ? 0 : 1) << c.name;
+  }
+}
+
+TEST_F(GlTest, IdenticalMeshAndMaterialPairsShareOneInstancedDraw) {
+  const MaterialId a = r().createMaterial(Material::lit(Color::red()));
+  const MaterialId b = r().createMaterial(Material::lit(Color::green()));
+  r().setQuality(1);
+  Camera cam = frontCamera();
+  cam.position = {0, 20, -60};
+  cam.rotation = Quat::euler(20, 0, 0);
+  r().beginFrame(kWidth, kHeight);
+  r().addCamera(cam);
+  // Interleaved submission order: sorting must still group them.
+  for (int i = 0; i < 300; ++i) {
+    const Mat4 w = Mat4::translate({float(i % 20) * 2 - 20, 0, float(i / 20) * 2});
+    r().submit({r().mesh(i % 3 == 2 ? Primitive::Cylinder : Primitive::Box), w, i % 2 ? a : b});
+  }
+  r().endFrame();
+  ASSERT_EQ(r().lastGlError(), "");
+  const FrameStats& s = r().stats();
+  EXPECT_EQ(s.instances, 300);
+  EXPECT_EQ(s.batches, 4) << "box/cylinder x two materials";
+  EXPECT_EQ(s.shadowDrawCalls, 2) << "shadow pass batches by mesh only";
+  EXPECT_EQ(s.drawCalls, s.batches + s.shadowDrawCalls + s.uiDrawCalls);
+}
+
+TEST_F(GlTest, RenderTargetCameraFeedsAUiImage) {
+  const TextureId target = r().createRenderTarget(64, 64);
+  const MaterialId green = r().createMaterial(Material::unlit(Color::green()));
+  Camera mirror = frontCamera();
+  mirror.target = target;
+  mirror.depth = -1;
+  mirror.background = {0, 0, 1, 1};
+  mirror.cullingMask = 1u << 7;  // the mirror sees only layer 7
+  Camera main = frontCamera();
+  main.cullingMask = ~(1u << 7);
+  r().beginFrame(kWidth, kHeight);
+  r().addCamera(main);
+  r().addCamera(mirror);
+  r().submit({r().mesh(Primitive::Quad), Mat4::scale({2, 2, 1}), green, 7});
+  r().ui().image({10, 10, 100, 100}, target);
+  r().endFrame();
+  ASSERT_EQ(r().lastGlError(), "");
+  const Image rt = r().readTexture(target);
+  ASSERT_EQ(rt.width, 64);
+  EXPECT_TRUE(near(rt.at(32, 32), {0, 255, 0, 255})) << str(rt.at(32, 32));
+  EXPECT_TRUE(near(rt.at(2, 2), {0, 0, 255, 255})) << "target cleared to its camera's background";
+  const Image img = frame();
+  EXPECT_TRUE(near(at(img, 60, 60), {0, 255, 0, 255})) << "target shown in the UI: " << str(at(img, 60, 60));
+  EXPECT_TRUE(near(at(img, 14, 14), {0, 0, 255, 255})) << str(at(img, 14, 14));
+  EXPECT_TRUE(near(at(img, kWidth / 2, kHeight / 2), {0, 0, 0, 255})) << "main camera does not see layer 7";
+}
+
+TEST_F(GlTest, UiDrawsInBottomLeftPixelSpace) {
+  const Color orange{1, 0.5f, 0, 1};
+  r().beginFrame(kWidth, kHeight);
+  r().ui().rect({10, 20, 30, 40}, orange);
+  r().ui().filledImage({100, 20, 100, 40}, r().whiteTexture(), FillMethod::Horizontal, 0.5f);
+  r().ui().roundedRect({220, 20, 80, 60}, 20, Color::green());
+  TextStyle style;
+  style.size = 40;
+  style.color = Color::white();
+  style.align = Align::Center;
+  r().ui().text({0, 100, float(kWidth), 80}, "HELLO", style);
+  r().endFrame();
+  ASSERT_EQ(r().lastGlError(), "");
+  const Image img = frame();
+  EXPECT_TRUE(near(at(img, 25, 40), toRgba8(orange), 2)) << str(at(img, 25, 40));
+  EXPECT_TRUE(near(at(img, 25, 62), {0, 0, 0, 255})) << "rect ends at y = 60";
+  EXPECT_TRUE(near(at(img, 5, 40), {0, 0, 0, 255}));
+  EXPECT_TRUE(near(at(img, 140, 40), {255, 255, 255, 255})) << "filled half";
+  EXPECT_TRUE(near(at(img, 160, 40), {0, 0, 0, 255})) << "unfilled half";
+  EXPECT_TRUE(near(at(img, 260, 50), {0, 255, 0, 255})) << "rounded rect body";
+  EXPECT_TRUE(near(at(img, 221, 21), {0, 0, 0, 255})) << "rounded corner is cut";
+  int lit = 0;
+  for (int y = 100; y < 180; ++y)
+    for (int x = 0; x < kWidth; ++x) lit += at(img, x, y).r > 128;
+  EXPECT_GT(lit, 200) << "text pixels drawn";
+}
+
+TEST_F(GlTest, SunLightsFacingSurfacesAndShadowsFallBehindCasters) {
+  const MaterialId grey = r().createMaterial(Material::lit({0.8f, 0.8f, 0.8f, 1}));
+  Lighting light;
+  light.sun.rotation = Quat::euler(90, 0, 0);  // straight down
+  light.sun.shadowStrength = 1.0f;
+  light.ambientSky = light.ambientEquator = light.ambientGround = {0.2f, 0.2f, 0.2f, 1};
+  r().setLighting(light);
+  Camera cam = frontCamera();
+  cam.position = {0, 12, -12};
+  cam.rotation = Quat::euler(45, 0, 0);
+  for (int quality : {0, 1, 2}) {
+    r().setQuality(quality);
+    r().beginFrame(kWidth, kHeight);
+    r().addCamera(cam);
+    r().submit({r().mesh(Primitive::Plane), Mat4::identity(), grey});
+    r().submit({r().mesh(Primitive::Box), Mat4::trs({0, 3, 0}, Quat::identity(), {3, 0.5f, 3}), grey});
+    r().endFrame();
+    ASSERT_EQ(r().lastGlError(), "");
+    const Image img = frame();
+    const Vec3 under = worldToScreenPoint(cam, kWidth, kHeight, {0, 0, -1.0f});
+    const Vec3 open = worldToScreenPoint(cam, kWidth, kHeight, {4, 0, -3.5f});
+    const int shade = at(img, int(under.x), int(under.y)).r, sunny = at(img, int(open.x), int(open.y)).r;
+    EXPECT_GT(sunny, 150) << "quality " << quality;
+    if (quality == 0) {
+      EXPECT_NEAR(shade, sunny, 6) << "no shadows on the fast path";
+    } else {
+      EXPECT_LT(shade, sunny / 2) << "quality " << quality << ": ground under the slab is in shadow";
+    }
+  }
+}
+
+TEST_F(GlTest, DenseFogHidesDistantObjectsInTheFogColour) {
+  const MaterialId red = r().createMaterial(Material::lit(Color::red()));
+  const Color fogColor{0.3f, 0.6f, 0.9f, 1};
+  struct Case {
+    FogMode mode;
+    float density;
+  };
+  for (Case c : {Case{FogMode::Linear, 0}, Case{FogMode::Exponential, 0.08f}, Case{FogMode::ExponentialSquared, 0.05f}}) {
+    Lighting light;
+    light.fog = {true, c.mode, fogColor, c.density, 1.0f, 30.0f};
+    r().setLighting(light);
+    r().beginFrame(kWidth, kHeight);
+    r().addCamera(frontCamera());
+    r().submit({r().mesh(Primitive::Box), Mat4::trs({-2, 0, -5}, Quat::identity(), {1.5f, 1.5f, 1}), red});  // near
+    r().submit({r().mesh(Primitive::Box), Mat4::trs({6, 0, 80}, Quat::identity(), {20, 20, 1}), red});  // far
+    r().endFrame();
+    const Image img = frame();
+    const Camera cam = frontCamera();
+    const Vec3 nearPx = worldToScreenPoint(cam, kWidth, kHeight, {-2, 0, -5.5f});
+    const Vec3 farPx = worldToScreenPoint(cam, kWidth, kHeight, {6, 0, 79.5f});
+    EXPECT_TRUE(near(at(img, int(farPx.x), int(farPx.y)), toRgba8(fogColor), 6))
+        << int(c.mode) << " far: " << str(at(img, int(farPx.x), int(farPx.y)));
+    EXPECT_GT(at(img, int(nearPx.x), int(nearPx.y)).r, 100) << int(c.mode) << " near stays red";
+  }
+}
+
+TEST_F(GlTest, ReflectiveWaterKeywordChangesTheWater) {
+  Material water;
+  water.shader = ShaderKind::Water;
+  water.set("_Color", Color{0.05f, 0.25f, 0.35f, 1}).set("_HorizonColor", Color{0.2f, 0.5f, 0.6f, 1});
+  water.set("_WaveScale", 0.1f).set("WaveSpeed", Vec4{9, 4.5f, -8, -3.5f});
+  const MaterialId waterId = r().createMaterial(water);
+  Material skyMat;
+  skyMat.shader = ShaderKind::Sky;
+  skyMat.set("_Cubemap1", r().createCubemap(sky::solid({1, 0.9f, 0.2f, 1})));
+  Lighting light;
+  light.skybox = r().createMaterial(skyMat);
+  r().setLighting(light);
+  Camera cam = frontCamera();
+  cam.position = {0, 3, -10};
+  cam.rotation = Quat::euler(10, 0, 0);
+  auto render = [&](bool reflective) {
+    r().setKeyword(kKeywordReflectiveWater, reflective);
+    r().beginFrame(kWidth, kHeight);
+    r().addCamera(cam);
+    r().submit({r().mesh(Primitive::Plane), Mat4::scale({5, 1, 5}), waterId});
+    r().endFrame();
+    EXPECT_EQ(r().lastGlError(), "");
+    return at(frame(), kWidth / 2, kHeight / 4);
+  };
+  const Rgba8 simple = render(false), reflective = render(true);
+  r().setKeyword(kKeywordReflectiveWater, false);
+  EXPECT_GT(reflective.r, simple.r + 40) << "reflects the yellow sky: " << str(simple) << " vs " << str(reflective);
+  EXPECT_GT(simple.b, simple.r) << "simple water is blue-green " << str(simple);
+}
+
+TEST_F(GlTest, EveryMaterialKindAndFeatureRendersWithoutGlErrors) {
+  Material lit = Material::lit(Color::white());
+  lit.set("_MainTex", r().createTexture(texture::checker(Color::white(), {0.6f, 0.6f, 0.6f, 1})));
+  lit.set("_EmissionColor", Color{0.2f, 0, 0, 1}).set("_EmissionMap", r().createTexture(texture::noise(Color::black(), Color::white())));
+  lit.set("_Glossiness", 0.7f).set("_MainTex_ST", Vec4{2, 2, 0, 0});
+  Material glass;
+  glass.shader = ShaderKind::Transparent;
+  glass.set("_Color", Color{0.5f, 0.8f, 1.0f, 0.4f});
+  Material water;
+  water.shader = ShaderKind::Water;
+  water.set("_RefractionTex", r().createRenderTarget(32, 32));
+  Material road = Material::unlit(Color::white());
+  road.set("_MainTex", r().createTexture(texture::roadStripes({0.2f, 0.2f, 0.2f, 1}, Color::white())));
+  road.doubleSided = true;
+  Material skyMat;
+  skyMat.shader = ShaderKind::Sky;
+  skyMat.set("_Cubemap1", r().createCubemap(sky::day({}, 32))).set("_Cubemap2", r().createCubemap(sky::night(32)));
+  skyMat.set("_Lerp", 0.3f).set("_Rotation", 45.0f);
+  const MaterialId ids[] = {r().createMaterial(lit), r().createMaterial(glass), r().createMaterial(water),
+                            r().createMaterial(road)};
+  Lighting light;
+  light.skybox = r().createMaterial(skyMat);
+  light.fog.enabled = true;
+  light.pointLights = {{{2, 1, 0}, Color::red(), 2, 6}, {{-2, 1, 0}, Color::blue(), 2, 6}, {{0, 1, 3}, Color::white(), 1, 4}};
+  r().setLighting(light);
+  const TextureId target = r().createRenderTarget(96, 64);
+  Model car;  // a tiny composition: body, cabin, four wheels
+  car.parts.push_back({r().mesh(Primitive::Box), Mat4::scale({2, 0.6f, 4}), ids[0]});
+  car.parts.push_back({r().mesh(Primitive::Box), Mat4::trs({0, 0.6f, -0.3f}, Quat::identity(), {1.8f, 0.6f, 2}), ids[1]});
+  for (int i = 0; i < 4; ++i)
+    car.parts.push_back({r().mesh(Primitive::Cylinder),
+                         Mat4::trs({i % 2 ? 1.0f : -1.0f, -0.3f, i / 2 ? 1.3f : -1.3f}, Quat::euler(0, 0, 90), {0.7f, 0.15f, 0.7f}),
+                         ids[0], Color::black()});
+  const Model baked = r().bakeStatic(car);
+  EXPECT_EQ(baked.parts.size(), 3u) << "one merged mesh per material and tint";
+  for (int quality : {0, 1, 2}) {
+    r().setQuality(quality);
+    for (FogMode fog : {FogMode::Linear, FogMode::Exponential, FogMode::ExponentialSquared}) {
+      r().lighting().fog.mode = fog;
+      r().setTime(1.5f);
+      r().setKeyword(kKeywordReflectiveWater, fog == FogMode::Exponential);
+      Camera cam = frontCamera();
+      cam.clear = ClearMode::Skybox;
+      cam.position = {0, 4, -12};
+      cam.rotation = Quat::euler(15, 0, 0);
+      Camera inset = cam;
+      inset.target = target;
+      inset.orthographic = true;
+      Camera overlay = cam;
+      overlay.viewport = {0.7f, 0.7f, 0.3f, 0.3f};
+      overlay.clear = ClearMode::DepthOnly;
+      overlay.depth = 1;
+      r().beginFrame(kWidth, kHeight);
+      r().addCamera(cam);
+      r().addCamera(inset);
+      r().addCamera(overlay);
+      r().submit({r().mesh(Primitive::Plane), Mat4::translate({0, -1, 0}), ids[3]});
+      r().submit({r().mesh(Primitive::Plane), Mat4::trs({0, -0.9f, 20}, Quat::identity(), {2, 1, 1}), ids[2]});
+      r().submit(car, Mat4::translate({-3, 0, 0}));
+      r().submit(baked, Mat4::translate({3, 0, 0}));
+      for (Primitive p : {Primitive::Sphere, Primitive::Capsule, Primitive::Cone, Primitive::Quad})
+        r().submit({r().mesh(p), Mat4::translate({static_cast<int>(p) * 1.5f - 6, 1, 4}), ids[0]});
+      UiPainter& ui = r().ui();
+      ui.image({4, 4, 96, 64}, target);
+      ui.filledImage({110, 4, 40, 40}, r().whiteTexture(), FillMethod::Radial360, 0.7f, 2, true, Color::yellow());
+      ButtonLook look;
+      ui.button({160, 4, 80, 30}, look, ButtonState::Pressed);
+      ui.icon({250, 4, 32, 32}, Icon::Gear, Color::white());
+      ui.pushClip({0, 150, 160, 30});
+      TextStyle ts;
+      ts.font = kFontBold;
+      ts.size = 18;
+      ui.text({4, 150, 300, 30}, "Rescue \xE2\x82\xAC 100", ts);
+      ui.popClip();
+      r().endFrame();
+      EXPECT_EQ(r().lastGlError(), "") << "quality " << quality << " fog " << int(fog);
+      const Image img = frame();
+      EXPECT_NE(at(img, kWidth / 2, kHeight / 2), (Rgba8{0, 0, 0, 255})) << "quality " << quality;
+    }
+  }
+  r().setKeyword(kKeywordReflectiveWater, false);
+}
+
+TEST_F(GlTest, ScreenshotWritesAPngOfTheFrame) {
+  r().beginFrame(kWidth, kHeight);
+  r().ui().rect({0, 0, 100, 50}, Color::red());
+  r().ui().rect({100, 50, 50, 50}, Color::blue());
+  r().endFrame();
+  const Image shown = r().readPixels();
+  const auto path = std::filesystem::temp_directory_path() / "rm_screenshot_test.png";
+  ASSERT_TRUE(r().screenshot(path.string()));
+  const Image back = loadPng(path.string());
+  std::filesystem::remove(path);
+  ASSERT_EQ(back.width, kWidth);
+  ASSERT_EQ(back.height, kHeight);
+  EXPECT_TRUE(back.pixels == shown.pixels);
+  EXPECT_EQ(back.at(10, kHeight - 10), (Rgba8{255, 0, 0, 255})) << "bottom rows of the frame are the last rows of the file";
+  EXPECT_EQ(back.at(120, kHeight - 70), (Rgba8{0, 0, 255, 255}));
+  EXPECT_EQ(back.at(10, 10), (Rgba8{0, 0, 0, 255}));
+}

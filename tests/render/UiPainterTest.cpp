@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/UiPainter.h"
+
+using namespace rm;
+using namespace rm::gfx;
+
+namespace {
+
+constexpr TextureId kWhite{1}, kCircle{2}, kIcons{3}, kPhoto{10};
+
+class Painter : public ::testing::Test {
+ protected:
+  FontLibrary fonts;
+  IconAtlas icons = buildIconAtlas(32);
+  int uploads = 0;
+  UiPainter ui{fonts, {kWhite, kCircle, kIcons, &icons}, [this](const Image&) {
+                 ++uploads;
+                 return TextureId{static_cast<uint32_t>(100 + uploads)};
+               }};
+
+  float area(size_t firstVertex = 0) const {
+    float a = 0;
+    const auto& v = ui.vertices();
+    for (size_t i = firstVertex; i + 2 < v.size(); i += 3) {
+      const Vec2 p = v[i].position, q = v[i + 1].position, r = v[i + 2].position;
+      a += std::fabs((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y)) * 0.5f;
+    }
+    return a;
+  }
+  Vec2 centroid() const {
+    Vec2 c;
+    for (const UiVertex& v : ui.vertices()) c += v.position;
+    return c / static_cast<float>(ui.vertices().size());
+  }
+};
+
+// Independent oracle for radial fills: count sample points whose angle from the origin side,
+// measured in the fill direction, is within amount * 360 degrees.
+float sampledRadialArea(Rect r, float amount, int origin, bool clockwise) {
+  const float start[] = {-90, 0, 90, 180};
+  const int n = 800;
+  long inside = 0;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const float x = (i + 0.5f) / n * r.width - r.width / 2, y = (j + 0.5f) / n * r.height - r.height / 2;
+      float a = std::atan2(y, x) * kRad2Deg - start[origin];
+      if (clockwise) a = -a;
+      a = std::fmod(a + 720.0f, 360.0f);
+      if (a <= amount * 360.0f) ++inside;
+    }
+  return r.width * r.height * inside / static_cast<float>(n * n);
+}
+
+}  // namespace
+
+TEST_F(Painter, BatchesUntilTheTextureOrClipChanges) {
+  ui.rect({0, 0, 10, 10}, Color::red());
+  ui.rect({20, 0, 10, 10}, Color::blue());
+  ui.image({0, 20, 10, 10}, kPhoto);
+  ui.image({20, 20, 10, 10}, kPhoto);
+  ui.pushClip({0, 0, 50, 50});
+  ui.image({40, 20, 10, 10}, kPhoto);
+  ui.pushClip({25, 25, 100, 100});
+  ui.rect({30, 30, 5, 5}, Color::green());
+  ui.popClip();
+  ui.popClip();
+  ui.rect({0, 0, 1, 1}, Color::white());
+  const auto& cmds = ui.commands();
+  ASSERT_EQ(cmds.size(), 5u);
+  EXPECT_EQ(cmds[0].texture, kWhite);
+  EXPECT_EQ(cmds[0].count, 12u);
+  EXPECT_EQ(cmds[1].texture, kPhoto);
+  EXPECT_EQ(cmds[1].count, 12u);
+  EXPECT_TRUE(cmds[2].clipped);
+  EXPECT_EQ(cmds[3].clip, (Rect{25, 25, 25, 25})) << "nested clips intersect";
+  EXPECT_FALSE(cmds[4].clipped);
+  EXPECT_EQ(cmds[4].first + cmds[4].count, ui.vertices().size());
+}
+
+TEST_F(Painter, FilledImagesCoverTheirAmountOfTheRect) {
+  const Rect r{100, 100, 200, 80};
+  struct Case {
+    FillMethod method;
+    float amount;
+    int origin;
+    bool clockwise;
+    Vec2 centroidSide;  // sign of the filled part's centre relative to the rect centre (0: any)
+  };
+  const Case cases[] = {
+      {FillMethod::Horizontal, 0.25f, 0, true, {-1, 0}},  {FillMethod::Horizontal, 0.25f, 1, true, {1, 0}},
+      {FillMethod::Vertical, 0.5f, 0, true, {0, -1}},     {FillMethod::Vertical, 0.1f, 1, true, {0, 1}},
+      {FillMethod::Radial360, 0.25f, 2, true, {1, 1}},    {FillMethod::Radial360, 0.25f, 2, false, {-1, 1}},
+      {FillMethod::Radial360, 0.5f, 0, true, {-1, 0}},    {FillMethod::Radial360, 0.6f, 1, false, {0, 0}},
+      {FillMethod::Radial360, 0.93f, 3, true, {0, 0}},    {FillMethod::Radial360, 1.0f, 0, true, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    ui.reset();
+    ui.filledImage(r, kPhoto, c.method, c.amount, c.origin, c.clockwise);
+    const float expected = c.method == FillMethod::Radial360 ? sampledRadialArea(r, c.amount, c.origin, c.clockwise)
+                                                             : r.width * r.height * c.amount;
+    EXPECT_NEAR(area(), expected, expected * 4e-3f) << int(c.method) << " amount " << c.amount << " origin " << c.origin;
+    const Vec2 d = centroid() - r.center();
+    if (c.centroidSide.x != 0) {
+      EXPECT_GT(d.x * c.centroidSide.x, 0) << int(c.method) << " origin " << c.origin;
+    }
+    if (c.centroidSide.y != 0) {
+      EXPECT_GT(d.y * c.centroidSide.y, 0) << int(c.method) << " origin " << c.origin;
+    }
+    for (const UiVertex& v : ui.vertices()) {  // uvs follow positions across the rect
+      EXPECT_NEAR(v.uv.x, (v.position.x - r.x) / r.width, 1e-4f);
+      EXPECT_NEAR(v.uv.y, (v.position.y - r.y) / r.height, 1e-4f);
+    }
+  }
+  ui.reset();
+  ui.filledImage(r, kPhoto, FillMethod::Radial360, 0.0f);
+  EXPECT_TRUE(ui.vertices().empty());
+}
+
+TEST_F(Painter, NineSliceKeepsCornersAndRoundedRectsClampTheirRadius) {
+  ui.nineSlice({0, 0, 300, 100}, kPhoto, {64, 64}, {16, 8, 16, 8}, Color::white(), 2.0f);
+  ASSERT_EQ(ui.vertices().size(), 9u * 6u);
+  // First quad is the bottom-left corner: 32 x 16 pixels showing the texture's corner.
+  const UiVertex& tr = ui.vertices()[2];
+  EXPECT_EQ(tr.position, (Vec2{32, 16}));
+  EXPECT_NEAR(tr.uv.x, 0.25f, 1e-6f);
+  EXPECT_NEAR(tr.uv.y, 0.125f, 1e-6f);
+  EXPECT_NEAR(area(), 300.0f * 100.0f, 1e-2f);
+
+  ui.reset();
+  ui.roundedRect({0, 0, 40, 20}, 50.0f, Color::white());  // radius clamps to half the height
+  EXPECT_EQ(ui.commands()[0].texture, kCircle);
+  EXPECT_EQ(ui.vertices()[2].position, (Vec2{10, 10}));
+  EXPECT_NEAR(area(), 800.0f, 1e-3f);
+
+  ui.reset();
+  ButtonLook look;
+  look.base = {0.2f, 0.4f, 1.0f, 1.0f};
+  for (ButtonState s : {ButtonState::Normal, ButtonState::Pressed, ButtonState::Disabled}) {
+    ui.reset();
+    ui.button({0, 0, 100, 40}, look, s);
+    const Color c = ui.vertices()[0].color, t = look.tintFor(s);
+    EXPECT_FLOAT_EQ(c.b, t.b);
+    EXPECT_FLOAT_EQ(c.a, t.a);
+    EXPECT_FLOAT_EQ(c.r, 0.2f * t.r);
+  }
+}
+
+TEST_F(Painter, TextUploadsOneAtlasPerFontAndSize) {
+  if (!fonts.get(kFontRegular)) GTEST_SKIP() << fonts.error();
+  TextStyle style;
+  style.size = 20;
+  ui.text({0, 0, 300, 40}, "Score 120", style);
+  ui.text({0, 40, 300, 40}, "Best 900", style);
+  EXPECT_EQ(uploads, 1);
+  ASSERT_EQ(ui.commands().size(), 1u);
+  EXPECT_EQ(ui.vertices().size(), 6u * 15u) << "one quad per non-space glyph";
+  style.font = kFontBold;
+  ui.text({0, 80, 300, 40}, "GO", style);
+  style.font = kFontRegular;
+  style.size = 30;
+  ui.text({0, 120, 300, 40}, "GO", style);
+  EXPECT_EQ(uploads, 3);
+  EXPECT_EQ(ui.commands().size(), 3u);
+
+  ui.reset();
+  ui.icon({0, 0, 64, 64}, Icon::Star, Color::yellow());
+  EXPECT_EQ(ui.commands()[0].texture, kIcons);
+  EXPECT_EQ(ui.vertices()[0].uv, (Vec2{icons.uv(Icon::Star).x, icons.uv(Icon::Star).y}));
+}
