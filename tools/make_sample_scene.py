@@ -452,7 +452,9 @@ def hud():
     children = [
         rcc,
         obj("UIBAR", [rect((0, 270), (1280, 40)), {"type": "Image", "color": "#00000080"}], active=False),
-        button("StartEngine", "Start engine", (480, -200), [], (200, 60), active=False),
+        # Starting the engine brings up the driving controls.
+        button("StartEngine", "Start engine", (480, -200),
+               [set_active("HUD/RccCanvas", True), set_active("HUD/StartEngine", False)], (200, 60), active=False),
         obj("CarControls", [rect(stretch=True)], children=[
             button("Left", "<", (-560, -180), [], (90, 90)), button("Right", ">", (-440, -180), [], (90, 90))]),
         # The crane answers the keys only while its controls are up (after the truck's finish cutscene).
@@ -567,8 +569,9 @@ def manager():
         "TextPannels": "HUD/TextPannels", "RedPannel": "HUD/RedPannel",
         "mobilecontroler": ["HUD/RccCanvas/Controls/Mark%d" % i for i in range(3)],
         "Music": ["HUD/RccCanvas/Music/State%d" % i for i in range(4)],
-        "MusicButton": ["HUD/RccCanvas/Music/MusicOff0", "HUD/RccCanvas/Music/MusicOn0", "HUD/RccCanvas/Music/MusicOff1",
-                        "HUD/RccCanvas/Music/MusicOn1"],
+        # Entries 0 and 2 turn the music on (usable while it is off), 1 and 3 turn it off.
+        "MusicButton": ["HUD/RccCanvas/Music/MusicOn0", "HUD/RccCanvas/Music/MusicOff0", "HUD/RccCanvas/Music/MusicOn1",
+                        "HUD/RccCanvas/Music/MusicOff1"],
         "Quilty": ["HUD/RccCanvas/Quality/Mark%d" % i for i in range(6)],
         "LVL1PannelOffThings": ["Levels/Level0/People"],
         "LVL2PannelOffThings": ["Levels/Level1/RescuedPeople"],

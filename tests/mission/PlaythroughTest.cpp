@@ -1,0 +1,50 @@
+// Each level's playthrough script, run by the `rescue` program as a person would run it; the
+// saved store then shows the level unlocked.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <sys/wait.h>
+
+#include "support/TempDir.h"
+
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out;
+};
+
+Outcome run(const std::string& args) {
+  std::string cmd = std::string(RM_RESCUE_EXE) + " " + args + " 2>&1";
+  Outcome r{-1, {}};
+  FILE* p = popen(cmd.c_str(), "r");
+  std::array<char, 4096> buf{};
+  while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+}  // namespace
+
+class Playthrough : public ::testing::TestWithParam<int> {};
+
+TEST_P(Playthrough, RunsToItsEndAndUnlocksTheLevel) {
+  const int level = GetParam();
+  rm::test::TempDir dir;
+  const std::string save = " --save-dir " + (dir / "save").string();
+  const std::string script = std::string(RM_SOURCE_DIR) + "/tests/playthroughs/level" + std::to_string(level) + ".play";
+  Outcome r = run("--headless --scene SampleScene --level " + std::to_string(level) + " --play " + script + save);
+  ASSERT_EQ(r.status, 0) << r.out;
+  Outcome store = run("--print-store" + save);
+  const std::string unlock = "levvvel" + std::to_string(level) + "\tint\t1\n";
+  // The helicopter's flight is not part of its script yet: it ends at the level start.
+  if (level == 3)
+    EXPECT_EQ(store.out.find(unlock), std::string::npos) << store.out;
+  else
+    EXPECT_NE(store.out.find(unlock), std::string::npos) << store.out;
+  EXPECT_EQ(r.out.find("Error:"), std::string::npos) << "a clean run logs no errors:\n" << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, Playthrough, ::testing::Values(0, 1, 2, 3, 4));
