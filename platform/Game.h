@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Animation.h"
+#include "platform/Crowds.h"
 #include "platform/Handles.h"
 #include "platform/Math.h"
 #include "platform/Navigation.h"

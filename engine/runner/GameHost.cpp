@@ -66,6 +66,7 @@ GameHost::GameHost(HostOptions opts)
       drawCallbacks(engine),
       physics(engine),
       navigation(engine),
+      crowds(engine),
       animation(engine),
       particles(engine) {}
 

@@ -10,6 +10,7 @@
 #include "engine/animation/AnimationSystem.h"
 #include "engine/core/DrawCallbacks.h"
 #include "engine/core/Engine.h"
+#include "engine/crowds/CrowdSystem.h"
 #include "engine/device/BrowserOpener.h"
 #include "engine/device/Clocks.h"
 #include "engine/device/Locales.h"
@@ -65,7 +66,10 @@ class GameHost {
   UiEvents ui;
   DrawCallbacks drawCallbacks;
   PhysicsSystem physics;
+  // Per-frame systems run in this order: agents and walkers move, then animation poses, then
+  // particles are emitted from where everything ended up.
   NavigationSystem navigation;
+  CrowdSystem crowds;
   AnimationSystem animation;
   ParticleSimulation particles;
 
