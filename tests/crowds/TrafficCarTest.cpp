@@ -47,7 +47,9 @@ TEST(TrafficCar, DrivesRoundItsLane) {
     game.frames(1, kDt);
     worst = std::max(worst, offLane(game.find("Car")->transform().position()));
     if (indices.empty() || indices.back() != car.index) indices.push_back(car.index);
-    if (i == 150) EXPECT_NEAR(flatSpeed(body), 8.0f, 0.5f) << "up to speed in 3 s";
+    if (i == 150) {
+      EXPECT_NEAR(flatSpeed(body), 8.0f, 0.5f) << "up to speed in 3 s";
+    }
   }
   EXPECT_LT(worst, 6.0f) << "it keeps to its lane, corners included";
   EXPECT_EQ(indices, (std::vector<int>{0, 1, 2, 3, 0, 1, 2}));
