@@ -1,15 +1,12 @@
 // Engine core: per-frame dispatch against a bare loop of virtual calls, and loading a scene.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
-
-#include "engine/runner/GameHost.h"
+#include "bench/BenchGame.h"
 #include "engine/scene/SceneManager.h"
 #include "platform/Game.h"
 
 using namespace rm;
+using rm::bench::BenchGame;
 
 namespace {
 
@@ -17,28 +14,6 @@ class Ticker : public Behaviour {
  public:
   Ref<GameObject> link;
   void onFrame() override {}
-};
-
-// A throw-away assets folder with one generated scene.
-struct BenchGame {
-  std::filesystem::path dir;
-  std::unique_ptr<engine::GameHost> host;
-  explicit BenchGame(const std::string& sceneText) {
-    dir = std::filesystem::temp_directory_path() / ("rescue-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir / "assets/scenes");
-    std::ofstream(dir / "assets/build.json") << R"({"scenes": ["S"]})";
-    std::ofstream(dir / "assets/scenes/S.json") << sceneText;
-    engine::HostOptions o;
-    o.assets = dir / "assets";
-    o.saveDir = dir / "save";
-    o.echoLog = false;
-    o.keepLogHistory = false;
-    host = std::make_unique<engine::GameHost>(o);
-  }
-  ~BenchGame() {
-    host.reset();
-    std::filesystem::remove_all(dir);
-  }
 };
 
 std::string generatedScene(int objects) {

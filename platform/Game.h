@@ -3,7 +3,9 @@
 
 #include "platform/Animation.h"
 #include "platform/Audio.h"
+#include "platform/Crowds.h"
 #include "platform/Handles.h"
+#include "platform/ImageEffects.h"
 #include "platform/Math.h"
 #include "platform/Navigation.h"
 #include "platform/Objects.h"

@@ -27,14 +27,15 @@ class ActiveSet {
   bool contains(const T& c) const { return slots_.contains(&c); }
   size_t size() const { return slots_.size(); }
 
-  // `f` must not throw (systems run component code at the error boundary).
+  // Skips components whose object was destroyed this frame (they leave at its end). `f` must not
+  // throw: systems run component code at the error boundary.
   template <class F>
   void each(F&& f) {
     if (passes_ == 0 && holes_) compact();
     ++passes_;
     const size_t n = items_.size();
     for (size_t i = 0; i < n; ++i)
-      if (T* c = items_[i]) f(*c);
+      if (T* c = items_[i]; c && c->isActiveAndEnabled()) f(*c);
     --passes_;
   }
 

@@ -215,20 +215,17 @@ void PhysicsSystem::afterFixedStep() {
 }
 
 void PhysicsSystem::dispatch(const physics::ContactEvent& e) {
-  auto find = [this](BodyId id) -> Link* {
-    for (auto& l : links_)
-      if (l->body == id) return l.get();
-    return nullptr;
-  };
-  Link* la = find(e.a);
-  Link* lb = find(e.b);
+  using K = physics::ContactKind;
+  if (e.kind == K::CollisionStay) return;
+  // Each body carries its link; a body dropped by an earlier callback reads as gone.
+  Link* la = linkOf(e.a);
+  Link* lb = linkOf(e.b);
   if (!la || !lb) return;
   Component* ownerA = la->owner.get();
   Component* ownerB = lb->owner.get();
   if (!ownerA || !ownerB) return;
   Ref<GameObject> objA = &ownerA->gameObject(), objB = &ownerB->gameObject();
   Ref<Collider> colA = la->primary, colB = lb->primary;
-  using K = physics::ContactKind;
   if (e.kind == K::TriggerEnter || e.kind == K::TriggerStay || e.kind == K::TriggerExit) {
     const char* name = e.kind == K::TriggerEnter ? "onTriggerEnter" : e.kind == K::TriggerStay ? "onTriggerStay" : "onTriggerExit";
     auto send = [&](Ref<GameObject>& to, Ref<Collider>& other) {
@@ -250,7 +247,6 @@ void PhysicsSystem::dispatch(const physics::ContactEvent& e) {
     }
     return;
   }
-  if (e.kind == K::CollisionStay) return;
   const bool enter = e.kind == K::CollisionEnter;
   auto send = [&](Ref<GameObject>& to, Ref<GameObject>& other, Ref<Collider>& otherCol, Component* otherOwner,
                   float sign) {
@@ -283,13 +279,10 @@ std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, fl
   rebuild();
   auto hit = world_.raycast(origin, direction, maxDistance, layerMask, hitTriggers);
   if (!hit) return std::nullopt;
-  for (auto& l : links_)
-    if (l->body == hit->body) {
-      Component* owner = l->owner.get();
-      if (!owner) return std::nullopt;
-      return RaycastHit{l->primary, Ref<GameObject>(&owner->gameObject()), hit->point, hit->normal, hit->distance};
-    }
-  return std::nullopt;
+  Link* l = linkOf(hit->body);
+  Component* owner = l ? l->owner.get() : nullptr;
+  if (!owner) return std::nullopt;
+  return RaycastHit{l->primary, Ref<GameObject>(&owner->gameObject()), hit->point, hit->normal, hit->distance};
 }
 
 void PhysicsSystem::ignoreLayerCollision(int a, int b, bool ignore) { world_.setLayerCollision(a, b, !ignore); }

@@ -51,6 +51,8 @@ class PhysicsSystem final : public System, public Physics {
   void dispatch(const physics::ContactEvent& e);
   void fireTriggerEvents(Ref<GameObject>& zone, Ref<GameObject>& entering);
   Rigidbody* rigidbodyOf(const Collider& c) const;
+  // The link a body was built for (bodies carry it as their user data); null once the body is gone.
+  Link* linkOf(physics::BodyId id) const { return static_cast<Link*>(world_.user(id)); }
 
   Engine& engine_;
   physics::PhysicsWorld world_;

@@ -69,6 +69,7 @@ GameHost::GameHost(HostOptions opts)
       audio(engine, options.headless ? audio::Backend::Silent : audio::Backend::Auto),
       physics2d(engine),
       navigation(engine),
+      crowds(engine),
       animation(engine),
       particles(engine) {}
 

@@ -11,6 +11,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/DrawCallbacks.h"
 #include "engine/core/Engine.h"
+#include "engine/crowds/CrowdSystem.h"
 #include "engine/device/BrowserOpener.h"
 #include "engine/device/Clocks.h"
 #include "engine/device/Locales.h"
@@ -71,7 +72,10 @@ class GameHost {
   VehicleSystem vehicles;
   AudioSystem audio;
   Physics2DSystem physics2d;
+  // Per-frame systems run in this order: agents and walkers move, then animation poses, then
+  // particles are emitted from where everything ended up.
   NavigationSystem navigation;
+  CrowdSystem crowds;
   AnimationSystem animation;
   ParticleSimulation particles;
 

@@ -139,6 +139,18 @@ TEST(Timeline, LoopingCallsTheEventsEveryRound) {
   EXPECT_TRUE(game.component<Timeline>("Cutscene").isPlaying());
 }
 
+TEST(Timeline, DestroyedItCallsNothingMore) {
+  test::TestGame game("S", scene(kTracks));
+  ASSERT_TRUE(game.start("S"));
+  game.frames(7, kDt);
+  // Destroyed before the frame that reaches "middle": it is removed at that frame's end, uncalled.
+  game.engine().scenes().destroy(*game.find("Cutscene"));
+  game.frames(10, kDt);
+  EXPECT_FLOAT_EQ(game.find("Camera")->transform().localPosition().z, 4.375f) << "posed no more";
+  EXPECT_EQ(game.component<CueLog>("Director").cues, (std::vector<std::string>{"start@1"}));
+  EXPECT_EQ(game.find("Cutscene"), nullptr);
+}
+
 TEST(Timeline, ACallSwitchingTheTimelineOffEndsThatFramesCalls) {
   // "Hide" switches the cutscene's own object off; the cue after it at the same time is not called.
   test::TestGame game("S", scene(R"("events": [

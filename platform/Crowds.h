@@ -1,0 +1,90 @@
+// Pedestrians and traffic: the ambient people and cars of the driving missions.
+//
+// A pedestrian is a Walker (its enabled flag is the walking switch), usually with a PathFollower
+// over Waypoints and a WalkAnimation that tells its Animator whether it walks. Behaviours make a
+// pedestrian react by switching these off. A TrafficCar drives its Rigidbody along a lane; raising
+// the body's drag brakes it. Walkers move once per frame after the per-frame pass, cars steer once
+// per physics step.
+#pragma once
+
+#include <string>
+
+#include "platform/Objects.h"
+
+namespace rm {
+
+class Rigidbody;
+class Animator;
+
+// An ordered route of points (their world positions are read as they are now).
+class Waypoints final : public Component {
+ public:
+  Array<Ref<Transform>> points;
+  bool loop = true;  // after the last point comes the first again
+
+  int count() const { return points.length(); }
+  // Checked: a bad index throws IndexOutOfRange, a removed point MissingReference.
+  Vec3 point(int index) const { return points[index]->position(); }
+  // The index after `index`, or -1 at the end of an open route.
+  int next(int index) const;
+};
+
+// Where a walker heads: the current point of its route, moving on once it is within reach.
+class PathFollower final : public Component {
+ public:
+  Ref<Waypoints> path;
+  int index = 0;  // the point being walked to; past the last point once an open route is done
+  float reachDistance = 0.3f;
+
+  bool hasTarget() const;
+  Vec3 target() const { return path->point(index); }
+
+  // ---- engine side ----
+  void update();
+};
+
+// Walks at `speed` towards its active PathFollower's point, or straight ahead without one,
+// turning to face where it goes (yaw only).
+class Walker final : public Component {
+ public:
+  float speed = 1.4f;         // m/s
+  float turnSpeed = 360.0f;   // degrees per second
+  // True when it moved in the last frame.
+  bool isMoving() const { return moving_; }
+
+  // ---- engine side ----
+  void walk(float dt);
+  bool moving_ = false;
+  Ref<PathFollower> follower_;  // kept by the crowd system as components come and go
+};
+
+// Sets a bool parameter of the object's Animator to whether the object's Walker is moving.
+class WalkAnimation final : public Component {
+ public:
+  std::string parameter = "Walk";
+
+  // ---- engine side ----
+  void update();
+  Ref<Walker> walker_;
+  Ref<Animator> animator_;
+};
+
+// Drives along `lane` by steering its Rigidbody: it pulls the body's velocity towards `speed`
+// along its heading (at most `acceleration`, which also holds it on course) and turns towards the
+// lane's current point. The body's drag works against the pull, so drag 100 all but stops it.
+// An open lane ends with the car braking to a halt at its last point.
+class TrafficCar final : public Component {
+ public:
+  Ref<Waypoints> lane;
+  int index = 0;               // the point being driven to
+  float speed = 8.0f;          // m/s
+  float acceleration = 10.0f;  // m/s^2
+  float turnSpeed = 90.0f;     // degrees per second
+  float reachDistance = 2.0f;
+
+  // ---- engine side ----
+  void steer(float dt);
+  Ref<Rigidbody> body_;
+};
+
+}  // namespace rm

@@ -1,0 +1,90 @@
+// Pedestrians through scenes: walking a route, the walk animation, and the switches behaviours use.
+#include <gtest/gtest.h>
+
+#include "platform/Game.h"
+#include "support/TestGame.h"
+
+using namespace rm;
+
+namespace {
+
+constexpr float kDt = 0.125f;  // 0.25 m a frame at 2 m/s
+
+// A route of three points 4 m apart; `loop` and the walker's extra components vary.
+std::string scene(bool loop, const std::string& more = "") {
+  return std::string(R"({"objects": [
+    {"name": "Route", "components": [{"type": "Waypoints", "points": ["Route/A", "Route/B", "Route/C"], "loop": )") +
+         (loop ? "true" : "false") + R"(}],
+     "children": [{"name": "A", "position": [0, 0, 4]}, {"name": "B", "position": [4, 0, 4]}, {"name": "C", "position": [4, 0, 0]}]},
+    {"name": "Man", "components": [{"type": "Walker", "speed": 2, "turnSpeed": 720},
+      {"type": "PathFollower", "path": "Route", "reachDistance": 0.1}, {"type": "WalkAnimation"}, {"type": "Animator"}]})" +
+         more + "]}";
+}
+
+}  // namespace
+
+TEST(Pedestrian, WalksItsRouteAndStandsAtTheEnd) {
+  test::TestGame game("S", scene(false));
+  ASSERT_TRUE(game.start("S"));
+  Transform& man = game.find("Man")->transform();
+  auto& animator = game.component<Animator>("Man");
+  auto& follower = game.component<PathFollower>("Man");
+  struct Check { int frame; Vec3 at; bool walking; int index; };
+  const Check checks[] = {{8, {0, 0, 2}, true, 0},   {16, {0, 0, 4}, true, 0}, {24, {2, 0, 4}, true, 1},
+                          {40, {4, 0, 2}, true, 2},  {48, {4, 0, 0}, true, 2}, {49, {4, 0, 0}, false, 3},
+                          {60, {4, 0, 0}, false, 3}};
+  int frame = 0;
+  for (const Check& c : checks) {
+    game.frames(c.frame - frame, kDt);
+    frame = c.frame;
+    EXPECT_LT(Vec3::distance(man.position(), c.at), 1e-4f) << "frame " << c.frame;
+    EXPECT_EQ(animator.getBool("Walk"), c.walking) << "frame " << c.frame;
+    EXPECT_EQ(follower.index, c.index) << "frame " << c.frame;
+  }
+  EXPECT_FALSE(follower.hasTarget());
+  EXPECT_NEAR(man.forward().z, -1.0f, 1e-4f) << "faces the way it last went";
+}
+
+TEST(Pedestrian, LoopingRouteGoesRoundAgain) {
+  test::TestGame game("S", scene(true));
+  ASSERT_TRUE(game.start("S"));
+  // 12 m to C, then about 5.66 m back to A: round in 23 frames, then on towards B.
+  game.frames(75, kDt);
+  EXPECT_EQ(game.component<PathFollower>("Man").index, 1);
+  EXPECT_TRUE(game.component<Walker>("Man").isMoving());
+}
+
+TEST(Pedestrian, EachSwitchStopsItsPart) {
+  struct Case {
+    const char* off;
+    Vec3 after;    // where it is 8 frames after the switch, from (0, 0, 2) facing +Z
+    bool walking;  // the animator's "Walk" then
+  };
+  const Case cases[] = {{"Walker", {0, 0, 2}, false},
+                        {"PathFollower", {0, 0, 4}, true},  // straight ahead: it happens to face A
+                        {"WalkAnimation", {0, 0, 4}, true}};
+  for (const Case& c : cases) {
+    test::TestGame game("S", scene(false));
+    ASSERT_TRUE(game.start("S"));
+    game.frames(8, kDt);
+    game.find("Man")->getComponent(c.off)->setEnabled(false);
+    game.frames(8, kDt);
+    EXPECT_LT(Vec3::distance(game.find("Man")->transform().position(), c.after), 1e-4f) << c.off;
+    EXPECT_EQ(game.component<Animator>("Man").getBool("Walk"), c.walking) << c.off;
+    if (std::string(c.off) == "PathFollower") {
+      game.frames(8, kDt);
+      EXPECT_LT(Vec3::distance(game.find("Man")->transform().position(), {0, 0, 6}), 1e-4f) << "past A, off its route";
+    }
+  }
+}
+
+TEST(Pedestrian, ARemovedPointIsLoggedAndOthersWalkOn) {
+  test::TestGame game("S", scene(false, R"(, {"name": "Other", "position": [10, 0, 0],
+    "components": [{"type": "Walker", "speed": 2}]})"));
+  ASSERT_TRUE(game.start("S"));
+  game.frames(17, kDt);  // heading for B now
+  game.engine().scenes().destroy(*game.find("Route/B"));
+  game.frames(4, kDt);
+  EXPECT_TRUE(game.log().contains("S:Man PathFollower.update: missing reference"));
+  EXPECT_NEAR(game.find("Other")->transform().position().z, 21 * 0.25f, 1e-4f);
+}
