@@ -5,6 +5,7 @@
 
 #include "engine/render/FrameOverlay.h"
 #include "engine/render/UiPass.h"
+#include "engine/render/gl/Gl.h"
 
 namespace rm::engine {
 
@@ -306,6 +307,8 @@ void RenderSystem::lateFrame(float) {
   renderer_.endFrame();
   checkGl();
 }
+
+void RenderSystem::waitForGpu() { glFinish(); }
 
 void RenderSystem::checkGl() {
   const std::string e = renderer_.lastGlError();

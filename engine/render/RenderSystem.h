@@ -41,6 +41,8 @@ class RenderSystem final : public System {
   gfx::MaterialId materialFor(const Material* m) const;
   // The render texture a camera's targetTexture names (made on first use).
   gfx::TextureId renderTarget(const std::string& name);
+  // Blocks until the GPU has drawn everything asked of it (benchmarks time whole frames).
+  void waitForGpu();
   // GL errors met so far; each distinct one is logged once as "render: GL error: ...".
   int glErrorCount() const { return glErrors_; }
 
