@@ -56,6 +56,7 @@ struct QualitySettings {
   int msaaSamples = 0;
   int pixelLightCount = 2;   // point lights shaded per pixel
   float shadowDistance = 60.0f;
+  bool nearestUpscale = false;  // a scaled scene is enlarged without filtering (cheaper in software)
 
   // 0: fast path, no shadows, half-resolution scene; 1: shadows 1024; 2: shadows 2048 + 4x MSAA.
   static QualitySettings forLevel(int level) {

@@ -33,6 +33,18 @@ constexpr int kRenderTargetSize = 512;
 
 }  // namespace
 
+gfx::QualitySettings RenderSystem::qualityFor(int level, bool software) {
+  gfx::QualitySettings q = gfx::QualitySettings::forLevel(level);
+  if (software) {
+    // A software rasteriser is bound by the pixels it shades: the low level enlarges its half-size
+    // scene without filtering, and the high level keeps its shadows but not multisampling, which
+    // costs it more than the whole rest of the frame.
+    q.nearestUpscale = q.level == 0;
+    q.msaaSamples = 0;
+  }
+  return q;
+}
+
 RenderSystem::RenderSystem(Engine& engine, UiEvents& ui, DrawCallbacks& drawCallbacks, gfx::Renderer& renderer)
     : engine_(engine),
       ui_(ui),
@@ -46,6 +58,10 @@ RenderSystem::RenderSystem(Engine& engine, UiEvents& ui, DrawCallbacks& drawCall
   engine.addSystem(&cullStage_);
   engine.addSystem(&drawCallbacks_);
   engine.addSystem(this);
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string gpu = name ? name : "";
+  software_ = gpu.find("llvmpipe") != std::string::npos || gpu.find("softpipe") != std::string::npos ||
+              gpu.find("Software") != std::string::npos;
 
   defaultMaterial_ = renderer_.createMaterial(gfx::Material::lit({0.8f, 0.8f, 0.8f, 1}));
   gfx::Material sky;
@@ -195,7 +211,7 @@ void RenderSystem::applySettings() {
   RenderSettings& rs = engine_.renderSettings();
   const int level = heldQuality_ >= 0 ? heldQuality_ : std::clamp(rs.qualityLevel, 0, 2);
   if (level != appliedQuality_) {
-    renderer_.setQuality(level);
+    renderer_.setQuality(qualityFor(level, software_));
     appliedQuality_ = level;
   }
   gfx::Lighting L = renderer_.lighting();

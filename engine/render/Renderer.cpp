@@ -323,8 +323,9 @@ TextureId Renderer::createCubemap(const CubeImage& cube) {
   for (int f = 0; f < 6; ++f)
     glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA8, cube.size, cube.size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  cube.faces[f].pixels.data());
-  glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
-  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  // Skies are seen magnified and reflections are soft anyway: no mip levels, which also spares
+  // software rasterisers the per-pixel level-of-detail work on cube lookups.
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   for (GLenum w : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
     glTexParameteri(GL_TEXTURE_CUBE_MAP, w, GL_CLAMP_TO_EDGE);
@@ -508,7 +509,7 @@ void Renderer::endFrame() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, sw, sh, 0, 0, s.frameWidth, s.frameHeight, GL_COLOR_BUFFER_BIT,
-                      sw == s.frameWidth && sh == s.frameHeight ? GL_NEAREST : GL_LINEAR);
+                      (sw == s.frameWidth && sh == s.frameHeight) || s.quality.nearestUpscale ? GL_NEAREST : GL_LINEAR);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   s.renderUi();

@@ -173,14 +173,23 @@ void Renderer::Impl::renderCamera(const Camera& cam) {
   auto programFor = [&](const Material& m) -> gl::Program* {
     std::vector<std::string> defs;
     if (shadowsThisFrame) defs.push_back("SHADOWS");
+    if (lighting.fog.enabled) defs.push_back("FOG");
+    if (m.shader == ShaderKind::Lit || m.shader == ShaderKind::Transparent) {
+      if (pointCount > 0) defs.push_back("POINT_LIGHTS");
+      if (m.getFloat("_Glossiness") > 0.0f) defs.push_back("GLOSSY");
+      if (m.color("_EmissionColor", Color::black()) != Color::black()) defs.push_back("EMISSION");
+    }
     switch (m.shader) {
       case ShaderKind::Lit: return program("lit", defs, shaders::kSceneVertex, shaders::kLitFragment);
       case ShaderKind::Transparent:
         defs.push_back("TRANSPARENT");
         return program("lit", defs, shaders::kSceneVertex, shaders::kLitFragment);
-      case ShaderKind::Unlit: return program("unlit", {}, shaders::kSceneVertex, shaders::kUnlitFragment);
+      case ShaderKind::Unlit:
+        return program("unlit", lighting.fog.enabled ? std::vector<std::string>{"FOG"} : std::vector<std::string>{},
+                       shaders::kSceneVertex, shaders::kUnlitFragment);
       case ShaderKind::Water:
         if (hasKeyword(keywords, m, kKeywordReflectiveWater)) defs.push_back(kKeywordReflectiveWater);
+        if (gpuTexture(m.texture("_RefractionTex"))) defs.push_back("REFRACTION");
         return program("water", defs, shaders::kSceneVertex, shaders::kWaterFragment);
       case ShaderKind::Sky: return nullptr;
     }
@@ -282,16 +291,22 @@ void Renderer::Impl::renderCamera(const Camera& cam) {
 
 void Renderer::Impl::drawSky(const Camera&, const Mat4& proj, const Mat4& view) {
   const Material* sky = findMaterial(lighting.skybox);
-  gl::Program* p = program("sky", {}, shaders::kSkyVertex, shaders::kSkyFragment);
-  if (!sky || !p) return;
-  Mat4 rotOnly = view;
-  rotOnly.at(0, 3) = rotOnly.at(1, 3) = rotOnly.at(2, 3) = 0.0f;
-  glUseProgram(p->id());
-  p->set("uSkyViewProj", proj * rotOnly);
+  if (!sky) return;
   const GpuTexture* c1 = gpuTexture(sky->texture("_Cubemap1"));
   const GpuTexture* c2 = gpuTexture(sky->texture("_Cubemap2"));
   if (!c1 || c1->target != GL_TEXTURE_CUBE_MAP) c1 = gpuTexture(whiteCube);
   if (!c2 || c2->target != GL_TEXTURE_CUBE_MAP) c2 = c1;
+  // Only a cross-fade in progress samples both skies; at its ends the one shown is the first.
+  const float lerp = clamp01(sky->getFloat("_Lerp"));
+  const bool blend = c1 != c2 && lerp > 0.0f && lerp < 1.0f;
+  if (!blend && lerp >= 1.0f) c1 = c2;
+  gl::Program* p = program("sky", blend ? std::vector<std::string>{"SKY_BLEND"} : std::vector<std::string>{},
+                           shaders::kSkyVertex, shaders::kSkyFragment);
+  if (!p) return;
+  Mat4 rotOnly = view;
+  rotOnly.at(0, 3) = rotOnly.at(1, 3) = rotOnly.at(2, 3) = 0.0f;
+  glUseProgram(p->id());
+  p->set("uSkyViewProj", proj * rotOnly);
   glActiveTexture(GL_TEXTURE0 + kUnitMain);
   glBindTexture(GL_TEXTURE_CUBE_MAP, c1->tex);
   glActiveTexture(GL_TEXTURE0 + kUnitEmission);

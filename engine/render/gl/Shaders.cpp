@@ -5,6 +5,8 @@
 namespace rm::gfx::shaders {
 
 // Shared by the fragment shaders of lit surfaces: ambient, fog, sky reflection, sun shadow.
+// Features a frame or material does not use are compiled out (FOG, POINT_LIGHTS, GLOSSY,
+// EMISSION): software rasterisers run both sides of every branch, uniform or not.
 static constexpr const char* kCommon = R"(
 #ifdef GL_ES
 precision highp float;
@@ -37,6 +39,9 @@ vec3 ambient(vec3 n) {
 }
 
 vec3 applyFog(vec3 c, float dist) {
+#ifndef FOG
+  return c;
+#endif
   float f = 1.0;
   if (uFog.x > 2.5) { float d = uFog.y * dist; f = exp(-d * d); }
   else if (uFog.x > 1.5) f = exp(-uFog.y * dist);
@@ -63,6 +68,7 @@ float sunShadow() {
 
 vec3 pointLights(vec3 albedo, vec3 n, vec3 worldPos) {
   vec3 sum = vec3(0.0);
+#ifdef POINT_LIGHTS
   for (int i = 0; i < MAX_POINT_LIGHTS; ++i) {
     if (i >= uPointCount) break;
     vec3 l = uPointPos[i].xyz - worldPos;
@@ -70,6 +76,7 @@ vec3 pointLights(vec3 albedo, vec3 n, vec3 worldPos) {
     float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
     sum += albedo * uPointColor[i].rgb * max(dot(n, l / max(dist, 0.0001)), 0.0) * att * att;
   }
+#endif
   return sum;
 }
 )";
@@ -131,6 +138,7 @@ void main() {
   vec3 c = albedo.rgb * (ambient(n) + uLightColor * ndl * shadow) + pointLights(albedo.rgb, n, vWorldPos);
   vec3 toEye = uCameraPos - vWorldPos;
   float dist = length(toEye);
+#ifdef GLOSSY
   if (uGloss > 0.0) {
     vec3 v = toEye / max(dist, 0.0001);
     vec3 r = reflect(-v, n);
@@ -138,7 +146,10 @@ void main() {
     c = mix(c, envSample(r), clamp(uGloss * (0.15 + 0.6 * fresnel) * uEnv.z, 0.0, 1.0));
     c += uLightColor * pow(max(dot(r, -uLightDir), 0.0), 8.0 + 120.0 * uGloss) * uGloss * shadow;
   }
+#endif
+#ifdef EMISSION
   c += uEmission.rgb * texture(uEmissionMap, vUv).rgb;
+#endif
 #ifdef TRANSPARENT
   fragColor = vec4(applyFog(c, dist), albedo.a);
 #else
@@ -191,7 +202,9 @@ void main() {
   float fresnel = pow(1.0 - facing, 3.0);
   vec2 screenUv = (gl_FragCoord.xy - uViewport.xy) / uViewport.zw;
   vec3 base = uColor.rgb * vTint.rgb;
+#ifdef REFRACTION
   if (uHasRefraction != 0) base = mix(base, texture(uRefractionTex, screenUv + n.xz * 0.03).rgb * uColor.rgb, 0.6);
+#endif
   vec3 c;
 #ifdef WATER_REFLECTIVE
   vec3 refl = uHasReflection != 0 ? texture(uReflectionTex, screenUv + n.xz * 0.04).rgb : envSample(reflect(-v, n));
@@ -233,7 +246,11 @@ void main() {
   float s = sin(uRotation), c = cos(uRotation);
   vec3 d = normalize(vDir);
   d = vec3(c * d.x - s * d.z, d.y, s * d.x + c * d.z);
+#ifdef SKY_BLEND
   vec3 col = mix(texture(uCube1, d).rgb, texture(uCube2, d).rgb, uLerp);
+#else
+  vec3 col = texture(uCube1, d).rgb;  // one sky, or the blend at an end
+#endif
   fragColor = vec4(col * uTint.rgb * uExposure, 1.0);
 }
 )";
@@ -277,7 +294,13 @@ in vec2 vUv;
 in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
 uniform sampler2D uTex;
-void main() { fragColor = texture(uTex, vUv) * vColor; }
+void main() {
+#ifdef UI_SOLID
+  fragColor = vColor;  // plain rectangles: no texture to sample
+#else
+  fragColor = texture(uTex, vUv) * vColor;
+#endif
+}
 )";
 
 // Fragment shaders of lit surfaces get the shared block in front of their own code.
