@@ -134,8 +134,12 @@ def badge(name, active=False):
                active=active)
 
 
-def panel(name, title, children=(), active=False, color="#000000b0"):
-    return obj(name, [rect(stretch=True), {"type": "Image", "color": color}],
+def panel(name, title, children=(), active=False, color="#000000b0", blocks=True):
+    """A full-screen panel; one that only tints the picture (blocks=False) lets presses through."""
+    img = {"type": "Image", "color": color}
+    if not blocks:
+        img["raycastTarget"] = False
+    return obj(name, [rect(stretch=True), img],
                [obj("Title", [rect((0, 200), (900, 80)), {"type": "Text", "text": title, "fontSize": 44}]), *children],
                active=active)
 
@@ -149,6 +153,32 @@ def image(name, pos, size, color, anchor=(0.5, 0.5), active=True, sprite=None, c
 
 def text(name, value, pos, size=(300, 50), anchor=(0.5, 0.5), font=28):
     return obj(name, [rect(pos, size, anchor), {"type": "Text", "text": value, "fontSize": font}])
+
+
+# ---- on-screen driving and aiming controls ---------------------------------------------------------
+
+def hold_button(name, label_text, pos, axis, value, size=(90, 90)):
+    """A button that holds an input axis at `value` while pressed (steer left/right)."""
+    b = button(name, label_text, pos, [], size)
+    b["components"].append({"type": "AxisButton", "axis": axis, "value": value})
+    return b
+
+
+def pedal(name, pos, size, value, color):
+    """Gas (1) or brake (-1) on the "Pedal" axis, drawn with the pedal icon."""
+    return obj(name, [rect(pos, size), {"type": "Image", "sprite": "pedal", "color": color, "preserveAspect": True},
+                      {"type": "AxisButton", "axis": "Pedal", "value": value}])
+
+
+def steering_wheel(name, pos, size=170):
+    return obj(name, [rect(pos, (size, size)), {"type": "Image", "sprite": "wheel", "color": "#ffffffd8"},
+                      {"type": "SteeringWheel", "axis": "WheelSteer", "maxAngle": 180, "returnSpeed": 360}])
+
+
+def stick(name, stick_name, pos, size=160):
+    """An on-screen joystick; a behaviour reads it by `stick_name`."""
+    return obj(name, [rect(pos, (size, size)), {"type": "Image", "color": "#ffffff50"},
+                      {"type": "OnScreenStick", "name": stick_name, "radius": size * 0.4}])
 
 
 # ---- vehicles --------------------------------------------------------------------------------------
@@ -455,13 +485,19 @@ def hud():
         # Starting the engine brings up the driving controls.
         button("StartEngine", "Start engine", (480, -200),
                [set_active("HUD/RccCanvas", True), set_active("HUD/StartEngine", False)], (200, 60), active=False),
+        # Touch driving: steer buttons (the button scheme), the wheel (the wheel scheme), and pedals.
         obj("CarControls", [rect(stretch=True)], children=[
-            button("Left", "<", (-560, -180), [], (90, 90)), button("Right", ">", (-440, -180), [], (90, 90))]),
+            hold_button("Left", "<", (-560, -180), "TouchSteer", -1),
+            hold_button("Right", ">", (-440, -180), "TouchSteer", 1),
+            steering_wheel("Wheel", (-290, -150)),
+            pedal("Gas", (600, -90), (80, 120), 1, "#7ee07e"),
+            pedal("Brake", (505, -100), (80, 90), -1, "#ee8a8a")]),
         # The crane answers the keys only while its controls are up (after the truck's finish cutscene).
         obj("CraneControls", [rect(stretch=True), CRANE_CONTROLLER], active=False, children=[
             text("Help", "Arrows turn and lift the crane, Space grabs", (0, -250), (800, 50))]),
         obj("CannonControls", [rect(stretch=True)], active=False, children=[
-            image("Stick", (-480, -200), (160, 160), "#ffffff60", sprite="wheel"),
+            # Right of the aiming hint, clear of the driving controls that stay up.
+            stick("Stick", "CannonStick", (290, -200)),
             obj("AimHint", [rect((0, -200), (420, 60)), {"type": "Text", "text": "Move the stick to aim the water"}])]),
         obj("HeliControls", [rect(stretch=True)], active=False),
         obj("HeliCanvas", [rect(stretch=True)], active=False, children=[
@@ -470,8 +506,9 @@ def hud():
             button("RefuelPay", "1000 coins", (520, -280), gm("paycoins"), (150, 56))]),
         obj("FullCanvas", [{"type": "Canvas", "sortingOrder": 1}, rect(stretch=True)], children=[
             button("StairsDown", "Stairs down", (0, -300), [], (200, 56), active=False)]),
-        panel("Pannels", "", color="#00000040"),
-        panel("TextPannels", "Mission", color="#00000000"),
+        # Cinematic tints over the level: the controls under them stay usable.
+        panel("Pannels", "", color="#00000040", blocks=False),
+        panel("TextPannels", "Mission", color="#00000000", blocks=False),
         button("SkipButton", "Skip", (560, -300), gm("skip1ss"), (140, 56), active=False, children=[badge("Badge")]),
         image("RedPannel", (0, 0), (1280, 720), "#ff000040", active=False),
         image("CheckPointsEffect", (0, 200), (300, 80), "#3fd24a", active=False),
@@ -608,7 +645,8 @@ def scene():
     objects = [
         manager(),
         obj("Sun", [{"type": "Light", "color": [1, 0.96, 0.88]}], rot=(50, -30, 0)),
-        obj("Sea", [mesh("Plane", "Sea")], pos=(0, 0, 100), scale=(400, 1, 400), active=True),
+        # Drawn just below the ground's top so land shows; the boat floats at the water height 0.
+        obj("Sea", [mesh("Plane", "Sea")], pos=(0, -0.15, 100), scale=(400, 1, 400), active=True),
         obj("Levels", children=[dict(level0(), active=False), dict(level1(), active=False), dict(level2(), active=False),
                                 dict(level3(), active=False), dict(level4(), active=False)]),
         obj("Vehicles", children=[vehicle(0, "Ambulance", "Ambulance", 60, 80, timer=True), boat, vehicle(2, "FireTruck", "FireTruck", 50, 80), heli,

@@ -85,7 +85,7 @@ class Painter {
       if (!c->enabled()) continue;
       if (auto* img = dynamic_cast<const Image*>(c.get())) {
         hasImage = true;
-        image(*img, r, scale, tint, button != nullptr || hold != nullptr, wheel);
+        image(*img, r, scale, tint, button != nullptr || hold != nullptr, wheel, stick != nullptr);
       } else if (auto* text = dynamic_cast<const Text*>(c.get())) {
         label(*text, r, scale);
       } else if (auto* slider = dynamic_cast<const Slider*>(c.get())) {
@@ -113,7 +113,8 @@ class Painter {
     return textures_.sprite(name);
   }
 
-  void image(const Image& img, Rect r, float scale, Color tint, bool pressable, const SteeringWheel* wheel) {
+  void image(const Image& img, Rect r, float scale, Color tint, bool pressable, const SteeringWheel* wheel,
+             bool round) {
     const Color c = times(img.color, tint);
     if (c.a <= 0.0f) return;
     SceneTextures::Sprite s = spriteOf(img.sprite);
@@ -124,6 +125,9 @@ class Painter {
       p_.rotatedImage(dst, -wheel->angle(), s.texture, c, s.uv);
     } else if (img.imageType == ImageType::Filled) {
       p_.filledImage(dst, s.texture, fillMethod(img.fillMethod), img.fillAmount, 0, true, c, s.uv);
+    } else if (!s.found && round) {
+      const float side = std::min(dst.width, dst.height);
+      p_.roundedRect(square(dst.center(), side), side * 0.5f, c);  // a stick's base is a disc
     } else if (!s.found && pressable) {
       p_.roundedRect(dst, std::min(12.0f * scale, std::min(dst.width, dst.height) * 0.25f), c);
     } else {
