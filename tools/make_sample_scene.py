@@ -39,10 +39,13 @@ def obj(name, components=(), children=(), active=True, tag=None, layer=None, pos
     return o
 
 
-def mesh(kind="Box", material="Concrete", color=None):
+def mesh(kind="Box", material="Concrete", color=None, shadows=True):
     c = {"type": "MeshRenderer", "mesh": kind, "material": material}
     if color:
         c["color"] = color
+    if not shadows:
+        # Flat ground only receives shadows; as a caster it would fill the whole shadow map.
+        c["castShadows"] = False
     return c
 
 
@@ -242,11 +245,11 @@ def vehicle(index, name, material, max_speed, torque, boat=False, heli=False, ti
 
 def road(name, z0, z1, x=0, width=10):
     length = z1 - z0
-    return obj(name, [mesh("Box", "Asphalt")], pos=(x, -0.05, (z0 + z1) / 2), scale=(width, 0.1, length))
+    return obj(name, [mesh("Box", "Asphalt", shadows=False)], pos=(x, -0.05, (z0 + z1) / 2), scale=(width, 0.1, length))
 
 
 def ground(name, size=400, material="Grass"):
-    return obj(name, [mesh("Box", material), box((1, 1, 1))], pos=(0, -0.6, 0), scale=(size, 1, size))
+    return obj(name, [mesh("Box", material, shadows=False), box((1, 1, 1))], pos=(0, -0.6, 0), scale=(size, 1, size))
 
 
 def building(name, x, z, w, h, d, material="Building"):
@@ -355,7 +358,7 @@ def level2():
 def level3():
     return obj("Level3", children=[
         ground("Ground", 600, "Grass"),
-        obj("Helipad", [mesh("Cylinder", "Concrete"), box((12, 0.2, 12))], pos=(0, 0.1, 0), scale=(12, 0.2, 12)),
+        obj("Helipad", [mesh("Cylinder", "Concrete", shadows=False), box((12, 0.2, 12))], pos=(0, 0.1, 0), scale=(12, 0.2, 12)),
         *[obj("Hill%d" % i, [mesh("Sphere", "Rock")], pos=(60 * math.cos(i), 0, 60 * math.sin(i)), scale=(30, 12, 30))
           for i in range(5)],
         marker("StartPose", (0, 0.5, 0)),
