@@ -18,9 +18,12 @@ gfx::Primitive toGfx(Primitive p) { return static_cast<gfx::Primitive>(static_ca
 
 gfx::ClearMode toGfx(CameraClear c) {
   switch (c) {
-    case CameraClear::SolidColor: return gfx::ClearMode::SolidColor;
-    case CameraClear::DepthOnly: return gfx::ClearMode::DepthOnly;
-    default: return gfx::ClearMode::Skybox;
+    case CameraClear::SolidColor:
+      return gfx::ClearMode::SolidColor;
+    case CameraClear::DepthOnly:
+      return gfx::ClearMode::DepthOnly;
+    default:
+      return gfx::ClearMode::Skybox;
   }
 }
 
@@ -45,7 +48,8 @@ gfx::QualitySettings RenderSystem::qualityFor(int level, bool software) {
   return q;
 }
 
-RenderSystem::RenderSystem(Engine& engine, UiEvents& ui, DrawCallbacks& drawCallbacks, gfx::Renderer& renderer)
+RenderSystem::RenderSystem(Engine& engine, UiEvents& ui, DrawCallbacks& drawCallbacks,
+                           gfx::Renderer& renderer)
     : engine_(engine),
       ui_(ui),
       drawCallbacks_(drawCallbacks),
@@ -98,7 +102,8 @@ void RenderSystem::componentRemoved(Component& c) { activationChanged(c, false);
 
 gfx::TextureId RenderSystem::renderTarget(const std::string& name) {
   auto it = targets_.find(name);
-  if (it == targets_.end()) it = targets_.emplace(name, renderer_.createRenderTarget(kRenderTargetSize, kRenderTargetSize)).first;
+  if (it == targets_.end())
+    it = targets_.emplace(name, renderer_.createRenderTarget(kRenderTargetSize, kRenderTargetSize)).first;
   return it->second;
 }
 
@@ -142,7 +147,8 @@ void RenderSystem::fill(gfx::Material& g, const Material& m) {
   else if (m.shader == "Transparent")
     g.shader = gfx::ShaderKind::Transparent;
   else if (m.shader != "Lit" && warned_.insert(m.name).second)
-    engine_.log().warning("render: material \"" + m.name + "\": unknown shader \"" + m.shader + "\", drawn as Lit");
+    engine_.log().warning("render: material \"" + m.name + "\": unknown shader \"" + m.shader +
+                          "\", drawn as Lit");
   g.colors = m.colors;
   g.floats = m.floats;
   g.vectors = m.vectors;
@@ -189,7 +195,8 @@ void RenderSystem::cull() {
   collectCameras();
   std::vector<gfx::Frustum> frusta;
   frusta.reserve(views_.size());
-  for (const View& v : views_) frusta.push_back(gfx::Frustum::fromMatrix(gfx::viewProjection(v.camera, v.width, v.height)));
+  for (const View& v : views_)
+    frusta.push_back(gfx::Frustum::fromMatrix(gfx::viewProjection(v.camera, v.width, v.height)));
   seen_.clear();
   renderers_.each([&](MeshRenderer& r) {
     const Mat4 world = r.transform().localToWorldMatrix();

@@ -21,11 +21,14 @@ gfx::Align horizontal(TextAlign a) {
   switch (a) {
     case TextAlign::UpperLeft:
     case TextAlign::MiddleLeft:
-    case TextAlign::LowerLeft: return gfx::Align::Left;
+    case TextAlign::LowerLeft:
+      return gfx::Align::Left;
     case TextAlign::UpperRight:
     case TextAlign::MiddleRight:
-    case TextAlign::LowerRight: return gfx::Align::Right;
-    default: return gfx::Align::Center;
+    case TextAlign::LowerRight:
+      return gfx::Align::Right;
+    default:
+      return gfx::Align::Center;
   }
 }
 
@@ -33,19 +36,25 @@ gfx::VAlign vertical(TextAlign a) {
   switch (a) {
     case TextAlign::UpperLeft:
     case TextAlign::UpperCenter:
-    case TextAlign::UpperRight: return gfx::VAlign::Top;
+    case TextAlign::UpperRight:
+      return gfx::VAlign::Top;
     case TextAlign::LowerLeft:
     case TextAlign::LowerCenter:
-    case TextAlign::LowerRight: return gfx::VAlign::Bottom;
-    default: return gfx::VAlign::Middle;
+    case TextAlign::LowerRight:
+      return gfx::VAlign::Bottom;
+    default:
+      return gfx::VAlign::Middle;
   }
 }
 
 gfx::FillMethod fillMethod(FillMethod m) {
   switch (m) {
-    case FillMethod::Vertical: return gfx::FillMethod::Vertical;
-    case FillMethod::Radial360: return gfx::FillMethod::Radial360;
-    default: return gfx::FillMethod::Horizontal;
+    case FillMethod::Vertical:
+      return gfx::FillMethod::Vertical;
+    case FillMethod::Radial360:
+      return gfx::FillMethod::Radial360;
+    default:
+      return gfx::FillMethod::Horizontal;
   }
 }
 
@@ -76,9 +85,10 @@ class Painter {
 
     // The press tint of a button (or hold button) colours the image on its object.
     Color tint = Color::white();
-    if (button) tint = !button->interactable ? button->disabledColor
-                       : button->pressedInternal ? button->pressedColor
-                                                 : button->normalColor;
+    if (button)
+      tint = !button->interactable     ? button->disabledColor
+             : button->pressedInternal ? button->pressedColor
+                                       : button->normalColor;
     if (hold && hold->held()) tint = button ? button->pressedColor : Color{0.78f, 0.78f, 0.78f, 1};
 
     for (auto& c : go.components()) {
@@ -98,7 +108,7 @@ class Painter {
     if (button && !hasImage) {
       gfx::ButtonLook look;
       look.cornerRadius = 12.0f * scale;
-      const gfx::ButtonState state = !button->interactable ? gfx::ButtonState::Disabled
+      const gfx::ButtonState state = !button->interactable     ? gfx::ButtonState::Disabled
                                      : button->pressedInternal ? gfx::ButtonState::Pressed
                                                                : gfx::ButtonState::Normal;
       p_.button(r, look, state);

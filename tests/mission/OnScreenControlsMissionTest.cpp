@@ -17,7 +17,9 @@ struct Driving : test::Mission {
     seconds(1.2f);
     if (active("HUD/StartEngine")) click("HUD/StartEngine");
   }
-  Vec2 centreOf(const std::string& path) { return object(path).getComponent<RectTransform>()->screenRect().center(); }
+  Vec2 centreOf(const std::string& path) {
+    return object(path).getComponent<RectTransform>()->screenRect().center();
+  }
   engine::UiEvents& ui() { return host->ui; }
   Transform& ambulance() { return object("Vehicles/Ambulance").transform(); }
 };
@@ -85,7 +87,8 @@ TEST(HudControls, TheStickAimsTheWaterCannon) {
   Transform& cannon = m.object("Levels/Level2/AfterLastSeen/Cannon").transform();
   const float yaw0 = cannon.eulerAngles().y;
 
-  const Vec2 centre = m.object("HUD/CannonControls/Stick").getComponent<RectTransform>()->screenRect().center();
+  const Vec2 centre =
+      m.object("HUD/CannonControls/Stick").getComponent<RectTransform>()->screenRect().center();
   m.host->ui.pointerDown(centre);
   m.host->ui.pointerMove(centre + Vec2{20, 0});
   m.host->ui.pointerMove(centre + Vec2{200, 0});

@@ -15,10 +15,19 @@ TEST_F(GlTest, EachOptionalLightingFeatureAddsItsShare) {
     int channel;  // 0 red, 1 green, 2 blue: which one the feature brightens
   };
   const Case cases[] = {
-      {"a point light", [](Material&, Lighting& l) { l.pointLights = {{{0, 0, -1.5f}, Color::red(), 3, 6}}; }, 0},
-      {"emission", [](Material& m, Lighting&) { m.set("_EmissionColor", Color{0, 0.6f, 0, 1}); }, 1},
+      {"a point light",
+       [](Material&, Lighting& l) {
+         l.pointLights = {{{0, 0, -1.5f}, Color::red(), 3, 6}};
+       },
+       0},
+      {"emission",
+       [](Material& m, Lighting&) {
+         m.set("_EmissionColor", Color{0, 0.6f, 0, 1});
+       },
+       1},
       {"gloss reflecting a blue sky", [](Material& m, Lighting&) { m.set("_Glossiness", 1.0f); }, 2},
-      {"fog", [](Material&, Lighting& l) { l.fog = {true, FogMode::Linear, Color::blue(), 0.01f, 0.0f, 5.0f}; }, 2},
+      {"fog",
+       [](Material&, Lighting& l) { l.fog = {true, FogMode::Linear, Color::blue(), 0.01f, 0.0f, 5.0f}; }, 2},
   };
   const TextureId blueSky = r().createCubemap(sky::solid(Color::blue()));
   Material skyMat;

@@ -1,12 +1,12 @@
 // The `rescue` program's drawn runs: screenshots and the frame-rate benchmark, with and without a
 // display. Runs that need one skip themselves without it (they run under xvfb-run in CTest).
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sys/wait.h>
 
 #include "engine/render/Image.h"
 #include "support/TempDir.h"
@@ -82,7 +82,8 @@ TEST(CliWindow, ScreenshotsOfHeadlessAndWindowedRunsShowTheScene) {
   // The headless picture is the same every time: fixed frames, fixed clock.
   const auto again = dir / "again.png";
   ASSERT_EQ(run("--headless --scene Demo --frames 70 --screenshot " + again.string() + save).status, 0);
-  EXPECT_EQ(rm::gfx::loadPng(again.string()).pixels, rm::gfx::loadPng((dir / "demo--headless.png").string()).pixels);
+  EXPECT_EQ(rm::gfx::loadPng(again.string()).pixels,
+            rm::gfx::loadPng((dir / "demo--headless.png").string()).pixels);
 }
 
 TEST(CliWindow, BenchmarkReportsEachQualityLevelAndPeakMemory) {
@@ -90,7 +91,7 @@ TEST(CliWindow, BenchmarkReportsEachQualityLevelAndPeakMemory) {
   rm::test::TempDir dir;
   Outcome r = run("--headless --scene Demo --bench-frames 5 --save-dir " + (dir / "save").string());
   ASSERT_EQ(r.status, 0) << r.out;
-  for (const char* line : {"bench: Demo, 1280x720, hidden window", "quality 0: ", "quality 1: ", "quality 2: ",
-                           "peak memory (VmHWM): "})
+  for (const char* line : {"bench: Demo, 1280x720, hidden window",
+                           "quality 0: ", "quality 1: ", "quality 2: ", "peak memory (VmHWM): "})
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
 }
