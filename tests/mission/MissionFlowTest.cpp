@@ -278,7 +278,9 @@ TEST(Interruptions, RestartHomeAndNext) {
     m.seconds(4.2f);
     EXPECT_EQ(LevelSelection::LevelNo, c.nextLevel) << c.level;
     EXPECT_EQ(m.engine().scenes().activeScene().name(), c.scene) << c.level;
-    if (c.level == 4) EXPECT_EQ(m.store().getInt("panesl"), 1);
+    if (c.level == 4) {
+      EXPECT_EQ(m.store().getInt("panesl"), 1);
+    }
   }
 }
 
