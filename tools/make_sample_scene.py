@@ -84,21 +84,17 @@ def timeline(duration, events, tracks=(), activations=()):
     return t
 
 
-def move_track(target, start, end, duration):
-    return {"target": target, "position": [{"time": 0, "value": list(start)}, {"time": duration, "value": list(end)}]}
-
-
-def cutscene(name, duration, signal, camera_from, camera_to, active=False, extra_children=(), signal_arg=None):
+def cutscene(name, duration, signal, camera_from, camera_to, active=False):
     """A cutscene object: its timeline flies a camera and, at the end, calls the controller's signal."""
     path_prefix = name
     return {
         "name": name,
         "active": active,
-        "components": [timeline(duration, [{"time": duration, "call": call(signal, signal_arg)}],
+        "components": [timeline(duration, [{"time": duration, "call": call(signal)}],
                                 tracks=[{"position": [{"time": 0, "value": list(camera_from)},
                                                       {"time": duration, "value": list(camera_to)}],
                                          "target": path_prefix_placeholder(path_prefix) + "/CutCamera"}])],
-        "children": [obj("CutCamera", [{"type": "Camera", "depth": 1}], pos=camera_from), *extra_children],
+        "children": [obj("CutCamera", [{"type": "Camera", "depth": 1}], pos=camera_from)],
     }
 
 
@@ -164,7 +160,7 @@ def car_body(material, length=4.2, width=1.8, height=1.2, cabin=True):
     return parts + wheels
 
 
-def handler(levels_path):
+def handler():
     """The vehicle trigger handler, the same on every vehicle (the controller names vehicle 0's)."""
     return {"type": "PlayerSGame",
             "emoji": ["HUD/Emoji/Happy", "HUD/Emoji/Angry", "HUD/Emoji/Shock"],
@@ -190,7 +186,7 @@ def vehicle(index, name, material, max_speed, torque, boat=False, heli=False, ti
             vc["wheelModels"] = ["Vehicles/%s/Wheel%d" % (name, i) for i in range(4)]
         comps.append(vc)
     comps.append({"type": "AudioSource", "clip": "siren" if not heli else "engine", "loop": True, "enabled": False})
-    comps.append(handler("Levels"))
+    comps.append(handler())
     comps.append({"type": "CollionCOunt", "Life": ["HUD/RccCanvas/Lives/Life%d" % i for i in range(6)]})
     if timer:
         comps.append({"type": "LevelTimer", "totalTime": 60, "timerText": "HUD/RccCanvas/TimerText",
@@ -555,7 +551,7 @@ def manager():
         "RccUiCar": "HUD/CarControls", "CameraRCC": "RccCamera/Camera", "RCCCANVES": "HUD/RccCanvas",
         "UIBAR": "HUD/UIBAR", "Lvl1peoples": "Levels/Level0/People", "DirectionalLight": "Sun",
         "CamerRain": "Levels/Level0/Rain", "DummyAmbulanceLvl1": "Effects/DummyAmbulance",
-        "StartEngieenButton": "HUD/StartEngine", "water": "Levels/Level1/Sea" if False else "Sea",
+        "StartEngieenButton": "HUD/StartEngine", "water": "Sea",
         "BoatWaterParticles": "Vehicles/Boat/Wake", "BoatDiver": "Levels/Level1/Diver", "RescueKidF": "Levels/Level1/Kid",
         "StartANimationPeoples": "Levels/Level1/IntroPeople", "AfterAnimationPeople": "Levels/Level1/RescuedPeople",
         "Flam3rdLvl": "Levels/Level2/Flames", "WaterLvl3": "Levels/Level2/AfterLastSeen/Cannon/Barrel/Jet",
