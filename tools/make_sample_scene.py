@@ -378,6 +378,8 @@ def level4():
         # The stone waits where the claw comes down; the drop zone is a quarter turn to the right.
         obj("Stone", [mesh("Box", "Stone"), {"type": "Rigidbody", "mass": 200}, box((0.8, 0.8, 0.8))], tag="Stone",
             pos=(0, 0.4, 74)),
+        *[obj("SpareStone%d" % i, [mesh("Box", "Stone"), {"type": "Rigidbody", "mass": 200}, box((0.8, 0.8, 0.8))],
+              tag="Stone", pos=(-3 - 1.2 * i, 0.4, 76)) for i in range(2)],
         obj("DropZone", [mesh("Plane", "Marker"), box((3, 2, 3), trigger=True),
                          {"type": "TriggerEvent", "tag": "Stone", "onEnter": [call("Complete")]}],
             pos=(4.46, 1, 70)),
