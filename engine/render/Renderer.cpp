@@ -133,6 +133,13 @@ MeshId Renderer::Impl::uploadMesh(const MeshData& data) {
   return MeshId{static_cast<uint32_t>(meshes.size())};
 }
 
+uint32_t Renderer::Impl::lodMesh(uint32_t mesh, float px) const {
+  auto it = lods.find(mesh);
+  if (it == lods.end()) return mesh;
+  // Thresholds in pixels of projected radius: below them the missing facets are not visible.
+  return px < 8.0f ? it->second[2] : px < 30.0f ? it->second[1] : it->second[0];
+}
+
 void Renderer::Impl::bindInstances(uint32_t first) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
   const size_t base = static_cast<size_t>(first) * sizeof(InstanceData);
@@ -144,10 +151,15 @@ void Renderer::Impl::bindInstances(uint32_t first) {
 }
 
 void Renderer::Impl::uploadInstances() {
+  ringIndex = (ringIndex + 1) % static_cast<int>(instanceRing.size());
+  instanceVbo = instanceRing[ringIndex];
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-  // Re-specifying the store each pass lets the driver hand out fresh memory instead of waiting.
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)), instances.data(),
-               GL_STREAM_DRAW);
+  const size_t bytes = instances.size() * sizeof(InstanceData);
+  if (bytes > ringCapacity[ringIndex]) {
+    ringCapacity[ringIndex] = std::max(bytes + bytes / 2, size_t{64} * 1024);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ringCapacity[ringIndex]), nullptr, GL_DYNAMIC_DRAW);
+  }
+  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
 }
 
 TextureId Renderer::Impl::addTexture(GpuTexture t) {
@@ -179,7 +191,11 @@ Renderer::~Renderer() {
   s.resolve.release();
   if (s.shadowFbo) glDeleteFramebuffers(1, &s.shadowFbo);
   if (s.shadowTex) glDeleteTextures(1, &s.shadowTex);
-  glDeleteBuffers(1, &s.instanceVbo);
+  if (s.skyBlendTex) glDeleteTextures(1, &s.skyBlendTex);
+  if (s.skyBlendFbo) glDeleteFramebuffers(1, &s.skyBlendFbo);
+  glDeleteBuffers(1, &s.quadVbo);
+  glDeleteVertexArrays(1, &s.quadVao);
+  glDeleteBuffers(static_cast<GLsizei>(s.instanceRing.size()), s.instanceRing.data());
   glDeleteBuffers(1, &s.uiVbo);
   glDeleteVertexArrays(1, &s.uiVao);
 }
@@ -193,7 +209,13 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
   }
   std::unique_ptr<Renderer> r(new Renderer());
   Impl& s = *r->impl_;
-  glGenBuffers(1, &s.instanceVbo);
+  const char* glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string name = glRenderer ? glRenderer : "";
+  s.softwareGl = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                 name.find("SWR") != std::string::npos;
+  if (s.softwareGl) s.quality.msaaSamples = 0;
+  glGenBuffers(static_cast<GLsizei>(s.instanceRing.size()), s.instanceRing.data());
+  s.instanceVbo = s.instanceRing[0];
   glGenVertexArrays(1, &s.uiVao);
   glGenBuffers(1, &s.uiVbo);
   glBindVertexArray(s.uiVao);
@@ -206,8 +228,25 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
   glBindVertexArray(0);
   glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+  const float quad[] = {-1, -1, -1, 1, 1, 1, -1, -1, 1, 1, 1, -1};
+  glGenVertexArrays(1, &s.quadVao);
+  glGenBuffers(1, &s.quadVbo);
+  glBindVertexArray(s.quadVao);
+  glBindBuffer(GL_ARRAY_BUFFER, s.quadVbo);
+  glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glBindVertexArray(0);
 
   for (int k = 0; k < 7; ++k) s.primitives[k] = s.uploadMesh(mesh::primitive(static_cast<Primitive>(k)));
+  auto lodsOf = [&](Primitive p, MeshData mid, MeshData low) {
+    const uint32_t full = s.primitives[static_cast<int>(p)].value;
+    s.lods[full] = {full, s.uploadMesh(mid).value, s.uploadMesh(low).value};
+  };
+  lodsOf(Primitive::Cylinder, mesh::cylinder(12), mesh::cylinder(8));
+  lodsOf(Primitive::Sphere, mesh::sphere(12, 8), mesh::sphere(8, 6));
+  lodsOf(Primitive::Capsule, mesh::capsule(12, 3), mesh::capsule(8, 2));
+  lodsOf(Primitive::Cone, mesh::cone(12), mesh::cone(8));
   s.white = r->createTexture(texture::solid(Color::white()), {false, false, true});
   s.flatNormal = r->createTexture(texture::solid({0.5f, 0.5f, 1.0f, 1.0f}), {false, false, true});
   s.circle = r->createTexture(circleImage(static_cast<int>(UiPainter::kCircleRadius)), {true, true, false});
@@ -224,6 +263,7 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
   s.program("depth", {}, shaders::kDepthVertex, shaders::kDepthFragment);
   s.program("ui", {}, shaders::kUiVertex, shaders::kUiFragment);
   s.program("sky", {}, shaders::kSkyVertex, shaders::kSkyFragment);
+  s.program("skyblend", {}, shaders::kSkyBlendVertex, shaders::kSkyBlendFragment);
   s.program("lit", {}, shaders::kSceneVertex, shaders::kLitFragment);
   s.program("lit", {"SHADOWS"}, shaders::kSceneVertex, shaders::kLitFragment);
   s.program("unlit", {}, shaders::kSceneVertex, shaders::kUnlitFragment);
@@ -286,7 +326,9 @@ TextureId Renderer::createTexture(const Image& image, TextureParams p) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
   const GLint mag = p.linear ? GL_LINEAR : GL_NEAREST;
-  const GLint min = p.mipmaps ? (p.linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : mag;
+  // Bilinear within the nearest mip level: trilinear doubles texture cost on software GL for a
+  // difference that is hard to see at our texture sizes.
+  const GLint min = p.mipmaps ? (p.linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST) : mag;
   if (p.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
@@ -323,8 +365,8 @@ TextureId Renderer::createCubemap(const CubeImage& cube) {
   for (int f = 0; f < 6; ++f)
     glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA8, cube.size, cube.size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  cube.faces[f].pixels.data());
-  glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
-  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  // Sky faces are always magnified on screen, so mip levels would only cost lookups.
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   for (GLenum w : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
     glTexParameteri(GL_TEXTURE_CUBE_MAP, w, GL_CLAMP_TO_EDGE);
@@ -414,7 +456,11 @@ void Renderer::setKeyword(const std::string& k, bool on) {
 bool Renderer::keyword(const std::string& k) const { return impl_->keywords.count(k) != 0; }
 void Renderer::setLighting(const Lighting& l) { impl_->lighting = l; }
 Lighting& Renderer::lighting() { return impl_->lighting; }
-void Renderer::setQuality(int level) { impl_->quality = QualitySettings::forLevel(level); }
+void Renderer::setQuality(int level) {
+  impl_->quality = QualitySettings::forLevel(level);
+  if (impl_->softwareGl) impl_->quality.msaaSamples = 0;
+}
+bool Renderer::softwareRasterizer() const { return impl_->softwareGl; }
 void Renderer::setQuality(const QualitySettings& q) { impl_->quality = q; }
 const QualitySettings& Renderer::quality() const { return impl_->quality; }
 void Renderer::setTime(float seconds) { impl_->time = seconds; }
@@ -461,7 +507,9 @@ void Renderer::endFrame() {
     for (const Camera& c : s.cameras)
       if (!c.target) main = main ? main : &c;
   s.shadowsThisFrame = main && s.quality.shadowMapSize > 0 && s.lighting.sun.shadows && s.quality.shadowDistance > 0;
-  if (s.shadowsThisFrame) s.renderShadows(*main);
+  s.instances.clear();
+  if (s.shadowsThisFrame) s.prepareShadows(*main);
+  s.skyCube = s.resolveSkyCube();
 
   const float scale = std::clamp(s.quality.renderScale, 0.25f, 2.0f);
   const int sw = std::max(1, static_cast<int>(std::lround(s.frameWidth * scale)));
@@ -470,29 +518,57 @@ void Renderer::endFrame() {
                               s.scene.ensure(sw, sh, s.quality.msaaSamples);
   const GLuint screenFbo = offscreenScene ? s.scene.fbo : 0;
 
-  // Anything no camera covers is black rather than last frame's leftovers.
-  glDisable(GL_SCISSOR_TEST);
-  glBindFramebuffer(GL_FRAMEBUFFER, screenFbo);
-  glViewport(0, 0, offscreenScene ? sw : s.frameWidth, offscreenScene ? sh : s.frameHeight);
-  glClearColor(0, 0, 0, 1);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
+  // Every camera is culled and batched before anything is drawn: one upload feeds all passes.
   bool screenDrawn = false;
+  s.passes.resize(s.cameras.size());
+  size_t passCount = 0;
   for (const Camera& cam : s.cameras) {
+    CameraPass& pass = s.passes[passCount];
+    pass.cam = cam;
     if (GpuTexture* rt = cam.target ? s.gpuTexture(cam.target) : nullptr; rt && rt->fbo) {
-      glBindFramebuffer(GL_FRAMEBUFFER, rt->fbo);
-      s.targetWidth = rt->width;
-      s.targetHeight = rt->height;
+      pass.fbo = rt->fbo;
+      pass.targetWidth = rt->width;
+      pass.targetHeight = rt->height;
     } else if (cam.target) {
       continue;  // a destroyed or non-target texture: nothing sensible to draw into
     } else {
-      glBindFramebuffer(GL_FRAMEBUFFER, screenFbo);
-      s.targetWidth = offscreenScene ? sw : s.frameWidth;
-      s.targetHeight = offscreenScene ? sh : s.frameHeight;
+      pass.fbo = screenFbo;
+      pass.targetWidth = offscreenScene ? sw : s.frameWidth;
+      pass.targetHeight = offscreenScene ? sh : s.frameHeight;
       screenDrawn = true;
     }
-    s.renderCamera(cam);
+    s.prepareCamera(pass);
+    ++passCount;
+  }
+  if (!s.instances.empty()) s.uploadInstances();
+  if (s.shadowsThisFrame) s.drawShadows();
+
+  // Anything no camera covers is black rather than last frame's leftovers. A full-screen camera
+  // that clears does this anyway, and a second full clear costs real time on software GL.
+  bool covered = false;
+  for (const Camera& c : s.cameras)
+    if (!c.target && (c.clear == ClearMode::Skybox || c.clear == ClearMode::SolidColor)) {
+      const Rect v = pixelRect(c, 1.0f, 1.0f);
+      covered = v.x <= 0.0f && v.y <= 0.0f && v.width >= 1.0f && v.height >= 1.0f;
+      break;
+    }
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  if (!covered) {
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo);
+    glViewport(0, 0, offscreenScene ? sw : s.frameWidth, offscreenScene ? sh : s.frameHeight);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  if (offscreenScene && (!covered || !screenDrawn)) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, s.frameWidth, s.frameHeight);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  for (size_t k = 0; k < passCount; ++k) {
+    glBindFramebuffer(GL_FRAMEBUFFER, s.passes[k].fbo);
+    s.drawCamera(s.passes[k]);
   }
 
   if (offscreenScene && screenDrawn) {
@@ -508,7 +584,7 @@ void Renderer::endFrame() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, sw, sh, 0, 0, s.frameWidth, s.frameHeight, GL_COLOR_BUFFER_BIT,
-                      sw == s.frameWidth && sh == s.frameHeight ? GL_NEAREST : GL_LINEAR);
+                      (s.quality.nearestUpscale || (sw == s.frameWidth && sh == s.frameHeight)) ? GL_NEAREST : GL_LINEAR);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   s.renderUi();
