@@ -55,7 +55,7 @@ static constexpr const char* kFragmentCommon = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
-in vec4 vTint;
+flat in vec4 vTint;
 in vec3 vAmbient;
 in float vFog;
 #ifdef SHADOWS
@@ -117,7 +117,7 @@ out vec3 vShadowPos;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
-out vec4 vTint;
+flat out vec4 vTint;   // one colour per instance: no interpolation needed
 out vec3 vAmbient;
 out float vFog;
 void main() {
