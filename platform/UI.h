@@ -142,6 +142,73 @@ class PointerHandler {
   virtual void onEndDrag(const PointerEvent&) {}
 };
 
+// ---- on-screen controls: touch-style input for players without keys or a gamepad ----
+
+// A joystick drawn on the screen. Pressing or dragging it sets Input::stick(name) to the pointer's
+// offset from its centre, `radius` reference pixels of its canvas being full tilt (the length never
+// exceeds 1); letting go returns it to zero.
+class OnScreenStick final : public Behaviour, public PointerHandler {
+ public:
+  std::string stickName = "Stick";  // "name" in scene files
+  float radius = 60.0f;
+  Vec2 value() const { return value_; }
+  bool held() const { return held_; }
+
+  void onPointerDown(const PointerEvent& e) override;
+  void onDrag(const PointerEvent& e) override;
+  void onPointerUp(const PointerEvent& e) override;
+  void onDisable() override;
+
+ private:
+  void follow(Vec2 screen);
+  void publish(Vec2 v);
+  Vec2 value_;
+  bool held_ = false;
+};
+
+// A press-and-hold button for a named input axis: while held the axis reads `value` (steer
+// buttons -1 / 1 on "TouchSteer", gas and brake 1 / -1 on "Pedal"); released, the axis is let go.
+class AxisButton final : public Behaviour, public PointerHandler {
+ public:
+  std::string axis = "Horizontal";
+  float value = 1.0f;
+  bool held() const { return held_; }
+
+  void onPointerDown(const PointerEvent& e) override;
+  void onPointerUp(const PointerEvent& e) override;
+  void onDisable() override;
+
+ private:
+  void release();
+  bool held_ = false;
+};
+
+// A steering wheel turned by dragging round its centre. Its angle (degrees, clockwise positive,
+// at most `maxAngle` either way) sets the axis `axis` to angle / maxAngle; let go, it turns back
+// to the centre at `returnSpeed` degrees per real second.
+class SteeringWheel final : public Behaviour, public PointerHandler {
+ public:
+  std::string axis = "WheelSteer";
+  float maxAngle = 180.0f;
+  float returnSpeed = 360.0f;
+  float angle() const { return angle_; }
+  bool held() const { return held_; }
+
+  void onPointerDown(const PointerEvent& e) override;
+  void onDrag(const PointerEvent& e) override;
+  void onPointerUp(const PointerEvent& e) override;
+  void onFrame() override;
+  void onDisable() override;
+
+ private:
+  bool directionTo(Vec2 screen, float& degrees) const;
+  void publish();
+  float angle_ = 0.0f;
+  float lastDirection_ = 0.0f;
+  bool haveDirection_ = false;
+  bool held_ = false;
+};
+
 template <>
 struct EnumNames<ImageType> {
   static constexpr const char* const names[] = {"Simple", "Sliced", "Filled"};

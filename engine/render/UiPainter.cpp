@@ -66,6 +66,21 @@ void UiPainter::image(Rect r, TextureId tex, Color tint, Rect uv) {
   quad(r, uv, tint);
 }
 
+void UiPainter::rotatedImage(Rect r, float degrees, TextureId tex, Color tint, Rect uv) {
+  if (r.width <= 0 || r.height <= 0) return;
+  begin(tex);
+  const Vec2 c = r.center();
+  const float a = degrees * kDeg2Rad, cs = std::cos(a), sn = std::sin(a);
+  auto corner = [&](float dx, float dy, float u, float v) {
+    return UiVertex{{c.x + dx * cs - dy * sn, c.y + dx * sn + dy * cs}, {uv.x + u * uv.width, uv.y + v * uv.height}, tint};
+  };
+  const float hw = r.width * 0.5f, hh = r.height * 0.5f;
+  const UiVertex bl = corner(-hw, -hh, 0, 0), tl = corner(-hw, hh, 0, 1), tr = corner(hw, hh, 1, 1),
+                 br = corner(hw, -hh, 1, 0);
+  tri(bl, tl, tr);
+  tri(bl, tr, br);
+}
+
 void UiPainter::filledImage(Rect r, TextureId tex, FillMethod method, float amount, FillOrigin origin,
                             bool clockwise, Color tint, Rect uv) {
   amount = clamp01(amount);

@@ -80,6 +80,8 @@ class UiPainter {
   void filledImage(Rect r, TextureId tex, FillMethod method, float amount, FillOrigin origin = 0,
                    bool clockwise = true, Color tint = Color::white(), Rect uv = {0, 0, 1, 1});
   void roundedRect(Rect r, float radius, Color c);
+  // The image turned counter-clockwise by `degrees` about the rect's centre (a steering wheel).
+  void rotatedImage(Rect r, float degrees, TextureId tex, Color tint = Color::white(), Rect uv = {0, 0, 1, 1});
   void nineSlice(Rect r, TextureId tex, Vec2 textureSize, Vec4 borderPx, Color tint = Color::white(),
                  float borderScale = 1.0f);
   void button(Rect r, const ButtonLook& look, ButtonState state);

@@ -7,6 +7,8 @@
 
 #include "engine/runner/GameHost.h"
 #include "engine/runner/Script.h"
+#include "engine/runner/WindowRunner.h"
+#include "engine/window/Window.h"
 #include "engine/scene/SceneManager.h"
 #include "platform/StartOptions.h"
 
@@ -50,6 +52,9 @@ std::string cliUsage() {
          "  --frame-time S        headless frame length in seconds (default 1/60)\n"
          "  --assets DIR          the assets folder\n"
          "  --check-scene NAME    check a scene file and exit\n"
+         "  --screenshot FILE     write a PNG of the last frame (with --frames or --seconds);\n"
+         "                        headless runs draw it in a hidden window\n"
+         "  --bench-frames N      frames per second over N frames at each quality level\n"
          "  --help                this text\n" +
          startOptionsHelp();
 }
@@ -72,7 +77,7 @@ std::optional<CliOptions> parseCli(const std::vector<std::string>& args, std::st
     } else if (a == "--print-store") {
       o.printStore = true;
     } else if (a == "--scene" || a == "--check-scene" || a == "--play" || a == "--save-dir" ||
-               a == "--log-file" || a == "--assets") {
+               a == "--log-file" || a == "--assets" || a == "--screenshot") {
       const std::string* v = value("a value");
       if (!v) return std::nullopt;
       if (v->empty()) {
@@ -85,6 +90,16 @@ std::optional<CliOptions> parseCli(const std::vector<std::string>& args, std::st
       if (a == "--save-dir") o.saveDir = *v;
       if (a == "--log-file") o.logFile = *v;
       if (a == "--assets") o.assets = *v;
+      if (a == "--screenshot") o.screenshot = *v;
+    } else if (a == "--bench-frames") {
+      const std::string* v = value("a whole number");
+      if (!v) return std::nullopt;
+      long long n;
+      if (!toNumber(*v, n) || n < 1) {
+        error = a + " needs a whole number >= 1, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.benchFrames = n;
     } else if (a == "--frames" || a == "--seed") {
       const std::string* v = value("a whole number");
       if (!v) return std::nullopt;
@@ -121,6 +136,10 @@ std::optional<CliOptions> parseCli(const std::vector<std::string>& args, std::st
       return std::nullopt;
     }
   }
+  if (!o.screenshot.empty() && o.frames < 0 && o.seconds < 0 && o.benchFrames == 0) {
+    error = "--screenshot needs --frames N or --seconds S to know which frame to keep";
+    return std::nullopt;
+  }
   return o;
 }
 
@@ -135,6 +154,22 @@ int printStore(const CliOptions& o) {
     std::printf("%s\t%s\t%s\n", e.key.c_str(), SqliteStore::typeName(e.type), e.value.c_str());
   return 0;
 }
+
+}  // namespace
+
+std::string startGame(GameHost& host, const CliOptions& o) {
+  SceneManager& scenes = host.engine.sceneManager();
+  if (!scenes.settingsOk()) return scenes.settingsError();
+  for (const auto& [name, value] : o.gameOptions) findStartOption(name)->apply(value);
+  const std::string first = o.scene.empty() ? scenes.sceneNameAt(0) : o.scene;
+  const auto& hist = host.log.history();
+  if (first != scenes.sceneNameAt(0) && !host.start(scenes.sceneNameAt(0)))
+    return hist.empty() ? "cannot load the start-up scene" : hist.back().text;
+  if (!host.start(first)) return hist.empty() ? "cannot load scene \"" + first + "\"" : hist.back().text;
+  return {};
+}
+
+namespace {
 
 int runHeadless(const CliOptions& o) {
   std::optional<Script> script;
@@ -161,18 +196,7 @@ int runHeadless(const CliOptions& o) {
     std::printf("%s: ok\n", o.checkScene.c_str());
     return 0;
   }
-  for (const auto& [name, value] : o.gameOptions) findStartOption(name)->apply(value);
-  const std::string first = o.scene.empty() ? scenes.sceneNameAt(0) : o.scene;
-  // The start-up scene's surviving objects (the ad router) exist whichever scene is asked for,
-  // as when the game starts at its first scene.
-  if (first != scenes.sceneNameAt(0) && !host.start(scenes.sceneNameAt(0))) {
-    const auto& hist = host.log.history();
-    return fail(hist.empty() ? "cannot load the start-up scene" : hist.back().text);
-  }
-  if (!host.start(first)) {
-    const auto& hist = host.log.history();
-    return fail(hist.empty() ? "cannot load scene \"" + first + "\"" : hist.back().text);
-  }
+  if (std::string problem = startGame(host, o); !problem.empty()) return fail(problem);
   std::optional<ScriptRunner> runner;
   if (script) runner.emplace(host, std::move(*script), static_cast<float>(o.frameTime));
 
@@ -213,10 +237,16 @@ int runCli(int argc, char** argv) {
     return 0;
   }
   if (o->printStore) return printStore(*o);
-  if (o->headless || !o->checkScene.empty()) return runHeadless(*o);
-  if (!displayPresent())
-    return fail("no display found (DISPLAY is not set); run with --headless to play without a window");
-  return fail("this build has no window support yet; run with --headless");
+  const bool drawn = !o->headless || !o->screenshot.empty() || o->benchFrames > 0;
+  if (!drawn || !o->checkScene.empty()) return runHeadless(*o);
+  if (!displayPresent() || !window::Window::displayAvailable()) {
+    const std::string why = displayPresent() ? window::Window::lastError() : "DISPLAY is not set";
+    if (o->headless)
+      return fail(std::string(o->benchFrames > 0 ? "--bench-frames" : "--screenshot") +
+                  " draws in a hidden window, which needs a display (" + why + "); try xvfb-run");
+    return fail("no display found (" + why + "); run with --headless to play without a window");
+  }
+  return runWindowed(*o);
 }
 
 }  // namespace rm::engine

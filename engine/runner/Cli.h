@@ -23,11 +23,19 @@ struct CliOptions {
   double frameTime = 1.0 / 60.0;
   // The game's own options ("--level 2"), applied in order before the first scene loads.
   std::vector<std::pair<std::string, int>> gameOptions;
+  std::string screenshot;  // PNG of the last frame of a --frames / --seconds run
+  long long benchFrames = 0;  // > 0: frames per second at each quality level, then exit
 };
+
+class GameHost;
 
 // Parses argv; on a bad argument returns nothing and sets `error` to one line.
 std::optional<CliOptions> parseCli(const std::vector<std::string>& args, std::string& error);
 std::string cliUsage();
+// Applies the game options and loads the start-up scene, then the one asked for (as the game
+// starts at its first scene, the start-up scene's surviving objects exist whichever is asked for).
+// Returns an empty string or the one-line reason it failed.
+std::string startGame(GameHost& host, const CliOptions& o);
 // Runs the program; returns the exit status (0 = ran as asked, 1 = a check failed, 2 = bad input).
 int runCli(int argc, char** argv);
 

@@ -71,7 +71,9 @@ GameHost::GameHost(HostOptions opts)
       navigation(engine),
       crowds(engine),
       animation(engine),
-      particles(engine) {}
+      particles(engine) {
+  if (options.renderer) render = std::make_unique<RenderSystem>(engine, ui, drawCallbacks, *options.renderer);
+}
 
 GameHost::~GameHost() { shutdown(); }
 

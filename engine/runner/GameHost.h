@@ -21,6 +21,7 @@
 #include "engine/physics/Physics2DSystem.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/VehicleSystem.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/ui/UiEvents.h"
 
@@ -39,6 +40,8 @@ struct HostOptions {
   bool keepLogHistory = true;
   std::string logFile;
   Vec2 screenSize{1280, 720};
+  // The GL renderer to draw with (a window's or a hidden one's); null draws nothing.
+  gfx::Renderer* renderer = nullptr;
 };
 
 class GameHost {
@@ -78,6 +81,7 @@ class GameHost {
   CrowdSystem crowds;
   AnimationSystem animation;
   ParticleSimulation particles;
+  std::unique_ptr<RenderSystem> render;  // with options.renderer
 
  private:
   Engine& makeEngine();

@@ -133,7 +133,8 @@ RM_COMPONENT(RectTransform) {
 RM_COMPONENT(Image) {
   graphicFields(t);
   t.field("sprite", &Image::sprite);
-  t.field("type", &Image::imageType);
+  // "type" names the component in scene files, so the image type is read as "imageType".
+  t.field("imageType", &Image::imageType);
   t.field("fillMethod", &Image::fillMethod);
   t.field("fillAmount", &Image::fillAmount);
   t.field("preserveAspect", &Image::preserveAspect);

@@ -18,20 +18,42 @@ class TestGame {
   using Files = std::map<std::string, std::string>;
   // A single scene.
   TestGame(const std::string& name, const std::string& text) : TestGame(Files{{name, text}}) {}
-  explicit TestGame(Files scenes, std::vector<std::string> order = {}, Files templates = {}) {
+  explicit TestGame(Files scenes, std::vector<std::string> order = {}, Files templates = {})
+      : TestGame(setupOf(std::move(scenes), std::move(order), std::move(templates))) {}
+
+  // Everything a test may give: scenes, templates, the shared materials, a renderer to draw with.
+  struct Setup {
+    Files scenes;
+    std::vector<std::string> order;
+    Files templates;
+    std::string materials;  // text of assets/materials.json; empty: none
+    gfx::Renderer* renderer = nullptr;
+    Vec2 screen{1280, 720};
+  };
+  static Setup setupOf(Files scenes, std::vector<std::string> order, Files templates) {
+    Setup s;
+    s.scenes = std::move(scenes);
+    s.order = std::move(order);
+    s.templates = std::move(templates);
+    return s;
+  }
+  explicit TestGame(Setup setup) {
     std::filesystem::create_directories(dir_ / "assets/scenes");
     std::filesystem::create_directories(dir_ / "assets/templates");
-    if (order.empty())
-      for (auto& [name, text] : scenes) order.push_back(name);
+    if (setup.order.empty())
+      for (auto& [name, text] : setup.scenes) setup.order.push_back(name);
     std::string list;
-    for (auto& n : order) list += (list.empty() ? "\"" : ", \"") + n + "\"";
+    for (auto& n : setup.order) list += (list.empty() ? "\"" : ", \"") + n + "\"";
     write("assets/build.json", "{\"scenes\": [" + list + "], \"tags\": [\"Obstacle\"], \"layers\": {\"8\": \"Player\"}}");
-    for (auto& [name, text] : scenes) write("assets/scenes/" + name + ".json", text);
-    for (auto& [name, text] : templates) write("assets/templates/" + name + ".json", text);
+    for (auto& [name, text] : setup.scenes) write("assets/scenes/" + name + ".json", text);
+    for (auto& [name, text] : setup.templates) write("assets/templates/" + name + ".json", text);
+    if (!setup.materials.empty()) write("assets/materials.json", setup.materials);
     engine::HostOptions o;
     o.assets = dir_ / "assets";
     o.saveDir = dir_ / "save";
     o.echoLog = false;
+    o.renderer = setup.renderer;
+    o.screenSize = setup.screen;
     host = std::make_unique<engine::GameHost>(o);
   }
 

@@ -1,0 +1,224 @@
+#include "engine/runner/WindowRunner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+#include "engine/device/Locales.h"
+#include "engine/render/Renderer.h"
+#include "engine/runner/GameHost.h"
+#include "engine/runner/Script.h"
+#include "engine/runner/WindowInput.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/window/Window.h"
+
+namespace rm::engine {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// Real frame times longer than this (a breakpoint, a dragged window) count as this long, so the
+// game does not leap ahead.
+constexpr float kMaxFrameTime = 0.1f;
+constexpr int kWidth = 1280, kHeight = 720;
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "rescue: %s\n", message.c_str());
+  return 2;
+}
+
+// Destroyed in reverse order: the host, then the renderer, then the window and its GL context.
+struct Session {
+  std::unique_ptr<window::Window> window;
+  std::unique_ptr<gfx::Renderer> renderer;
+  std::unique_ptr<GameHost> host;
+};
+
+// A hidden window makes the run a headless one that draws: fixed frames, the fake clock, the fixed
+// locale. A shown window is the game as people play it.
+std::string openSession(Session& s, const CliOptions& o, bool hidden) {
+  if (hidden) {
+    s.window = window::Window::createOffscreen(kWidth, kHeight);
+  } else {
+    window::WindowConfig c;
+    c.width = kWidth;
+    c.height = kHeight;
+    c.vsync = o.benchFrames == 0;
+    s.window = window::Window::create(c);
+  }
+  if (!s.window) return window::Window::lastError();
+  std::string error;
+  s.renderer = gfx::Renderer::create(&error);
+  if (!s.renderer) return "renderer: " + error;
+  HostOptions h;
+  h.headless = hidden;
+  h.fakeClock = hidden;
+  h.recordBrowser = hidden;
+  h.locale = hidden ? "en-US" : systemLocaleName();
+  h.assets = o.assets;
+  h.saveDir = o.saveDir;
+  h.seed = o.seed;
+  h.logFile = o.logFile;
+  h.screenSize = {static_cast<float>(s.window->drawableWidth()), static_cast<float>(s.window->drawableHeight())};
+  h.renderer = s.renderer.get();
+  s.host = std::make_unique<GameHost>(h);
+  return startGame(*s.host, o);
+}
+
+Vec2 pointerScale(const window::Window& w) {
+  if (w.width() <= 0 || w.height() <= 0) return {1, 1};
+  return {static_cast<float>(w.drawableWidth()) / w.width(), static_cast<float>(w.drawableHeight()) / w.height()};
+}
+
+// Pumps the window's events into the game; false once the window is closed.
+bool pump(window::Window& win, WindowInput& input, bool& textOn) {
+  bool alive = true;
+  for (const window::Event& e : win.pollEvents()) {
+    switch (input.handle(e)) {
+      case WindowInput::Action::Quit: alive = false; break;
+      case WindowInput::Action::ToggleFullscreen: win.setFullscreen(!win.fullscreen()); break;
+      case WindowInput::Action::None: break;
+    }
+    if (e.type == window::EventType::Resized) input.setPointerScale(pointerScale(win));
+  }
+  if (input.wantsText() != textOn) {
+    textOn = !textOn;
+    win.setTextInput(textOn);
+  }
+  return alive;
+}
+
+int play(Session& s, const CliOptions& o, std::optional<Script> script, bool hidden) {
+  GameHost& host = *s.host;
+  window::Window& win = *s.window;
+  WindowInput input(host);
+  input.setPointerScale(pointerScale(win));
+  bool textOn = false;
+  win.setTextInput(false);
+  std::optional<ScriptRunner> runner;
+  if (script) runner.emplace(host, std::move(*script), static_cast<float>(o.frameTime));
+  // Scripts count their waits in fixed frames, so a scripted run keeps to them in the window too.
+  const bool fixedFrames = hidden || runner.has_value();
+
+  long long frame = 0;
+  double elapsed = 0;
+  bool scriptRunning = runner.has_value();
+  bool shot = false;
+  auto last = SteadyClock::now() - std::chrono::milliseconds(16);
+  auto due = [&] {
+    return (o.frames >= 0 && frame >= o.frames) || (o.seconds >= 0 && elapsed >= o.seconds - 1e-9);
+  };
+  while (!due() && !host.device->quitRequested()) {
+    if (!pump(win, input, textOn)) break;
+    if (input.minimized() && !hidden) {
+      // Nothing to show: wait for the window to come back without spinning.
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      last = SteadyClock::now();
+      continue;
+    }
+    if (runner && scriptRunning) {
+      scriptRunning = runner->beforeFrame();
+      if (runner->failed() || runner->quitRequested()) break;
+      if (!scriptRunning && o.frames < 0 && o.seconds < 0) break;
+    }
+    input.beforeFrame();
+    const auto now = SteadyClock::now();
+    const float real = std::chrono::duration<float>(now - last).count();
+    last = now;
+    const float dt = fixedFrames ? static_cast<float>(o.frameTime) : clamp(real, 0.0f, kMaxFrameTime);
+    host.frame(dt);
+    ++frame;
+    elapsed += dt;
+    if (due() && !o.screenshot.empty()) {
+      if (!s.renderer->screenshot(o.screenshot)) {
+        host.shutdown();
+        return fail("cannot write the screenshot " + o.screenshot);
+      }
+      shot = true;
+    }
+    win.swapBuffers();
+  }
+  host.shutdown();
+  if (runner && runner->failed()) {
+    std::fprintf(stderr, "rescue: %s\n", runner->failure().c_str());
+    return 1;
+  }
+  if (!o.screenshot.empty() && !shot) {
+    std::fprintf(stderr, "rescue: the run ended after %lld frames, before the screenshot's\n", frame);
+    return 1;
+  }
+  return 0;
+}
+
+int bench(Session& s, const CliOptions& o, bool hidden) {
+  GameHost& host = *s.host;
+  window::Window& win = *s.window;
+  SceneManager& scenes = host.engine.sceneManager();
+  const std::string scene = o.scene.empty() ? scenes.sceneNameAt(0) : o.scene;
+  std::string label = scene;
+  for (const auto& [name, value] : o.gameOptions) label += " " + name + " " + std::to_string(value);
+  std::printf("bench: %s, %dx%d, %s, %lld frames per quality level\n", label.c_str(), win.drawableWidth(),
+              win.drawableHeight(), hidden ? "hidden window" : "window", o.benchFrames);
+  std::fflush(stdout);
+  win.setVsync(false);
+  WindowInput input(host);
+  bool textOn = false;
+  bool alive = true;
+  // Game time runs in fixed frames so every level sees the same frames of the same scene.
+  auto run = [&](long long n) {
+    for (long long i = 0; i < n && alive; ++i) {
+      alive = pump(win, input, textOn);
+      input.beforeFrame();
+      host.frame(static_cast<float>(o.frameTime));
+      host.render->waitForGpu();
+      win.swapBuffers();
+    }
+  };
+  for (int level = 0; level <= 2 && alive; ++level) {
+    if (level > 0 && !host.start(scene)) return fail("cannot reload " + scene);
+    host.render->holdQuality(level);
+    run(std::min<long long>(60, o.benchFrames));  // shaders, atlases and caches settle first
+    const auto t0 = SteadyClock::now();
+    run(o.benchFrames);
+    const double seconds = std::chrono::duration<double>(SteadyClock::now() - t0).count();
+    const gfx::FrameStats& st = host.render->stats();
+    std::printf("quality %d: %.1f fps (%.2f ms a frame; last frame %d draw calls, %d instances)\n", level,
+                o.benchFrames / seconds, 1000.0 * seconds / o.benchFrames, st.drawCalls, st.instances);
+    std::fflush(stdout);
+  }
+  const long kb = peakMemoryKb();
+  if (kb >= 0) std::printf("peak memory (VmHWM): %.1f MB\n", kb / 1024.0);
+  host.shutdown();
+  return alive ? 0 : 1;
+}
+
+}  // namespace
+
+long peakMemoryKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return -1;
+}
+
+int runWindowed(const CliOptions& o) {
+  std::optional<Script> script;
+  if (!o.play.empty()) {
+    std::string error;
+    script = Script::load(o.play, error);
+    if (!script) return fail(error);
+  }
+  const bool hidden = o.headless;
+  if (hidden && o.frames < 0 && o.seconds < 0 && !script && o.benchFrames == 0)
+    return fail("a headless run needs --frames, --seconds or --play to know when to stop");
+  Session s;
+  if (std::string problem = openSession(s, o, hidden); !problem.empty()) return fail(problem);
+  if (o.benchFrames > 0) return bench(s, o, hidden);
+  return play(s, o, std::move(script), hidden);
+}
+
+}  // namespace rm::engine
