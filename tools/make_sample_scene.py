@@ -124,6 +124,12 @@ def button(name, text, pos, calls, size=(180, 64), anchor=(0.5, 0.5), color="#2f
                [label(text, 22), *children], active=active)
 
 
+def hold(name, text, pos, axis, value, size=(90, 90)):
+    """A press-and-hold button that holds an input axis (touch steering, pedals)."""
+    return obj(name, [rect(pos, size), {"type": "Image", "color": "#2f7de1c0"},
+                      {"type": "AxisButton", "axis": axis, "value": value}], [label(text, 22)])
+
+
 def badge(name, active=False):
     """A small 'AD' mark in a button's corner."""
     return obj(name, [rect((70, 22), (44, 24)), {"type": "Image", "color": "#ffcc00"}], [label("AD", 16, color="#000000")],
@@ -258,6 +264,7 @@ def level0():
 
 def level1():
     return obj("Level1", children=[
+        obj("Sea", [mesh("Plane", "Sea")], pos=(0, 0, 100), scale=(40, 1, 40)),
         obj("Seabed", [box((1, 1, 1))], pos=(0, -12, 100), scale=(400, 1, 400)),
         obj("Shore", [mesh("Box", "Sand"), box()], pos=(0, 0.5, -30), scale=(80, 2, 20)),
         marker("StartPose", (0, 0.2, 0)),
@@ -419,6 +426,8 @@ def hud():
         button("Speed2", "2x", (460, -300), gm("twox"), (90, 56), children=[badge("Badge")]),
         button("Speed3", "3x", (560, -300), gm("threex"), (90, 56), children=[badge("Badge")]),
         button("Pause", "II", (590, 320), gm("Pause"), (70, 60)),
+        hold("Gas", "Gas", (560, -170), "Pedal", 1, (110, 110)),
+        hold("Brake", "Brake", (430, -190), "Pedal", -1, (100, 80)),
         text("TimerText", "1:00", (0, 320), (200, 60), font=40),
         obj("Lives", [rect((-480, 320), (400, 60))],
             children=[image("Life%d" % i, (-150 + 60 * i, 0), (48, 48), "#e23030", sprite="star") for i in range(6)]),
@@ -453,13 +462,17 @@ def hud():
         # Starting the engine brings up the driving controls.
         button("StartEngine", "Start engine", (480, -200),
                [set_active("HUD/RccCanvas", True), set_active("HUD/StartEngine", False)], (200, 60), active=False),
+        # Touch steering: hold buttons for the touch-button scheme, a wheel for the steering-wheel scheme.
         obj("CarControls", [rect(stretch=True)], children=[
-            button("Left", "<", (-560, -180), [], (90, 90)), button("Right", ">", (-440, -180), [], (90, 90))]),
+            hold("Left", "<", (-560, -200), "TouchSteer", -1), hold("Right", ">", (-440, -200), "TouchSteer", 1),
+            obj("Wheel", [rect((-500, -60), (150, 150)), {"type": "Image", "color": "#ffffff50", "sprite": "wheel"},
+                          {"type": "SteeringWheel", "axis": "WheelSteer"}])]),
         # The crane answers the keys only while its controls are up (after the truck's finish cutscene).
         obj("CraneControls", [rect(stretch=True), CRANE_CONTROLLER], active=False, children=[
             text("Help", "Arrows turn and lift the crane, Space grabs", (0, -250), (800, 50))]),
         obj("CannonControls", [rect(stretch=True)], active=False, children=[
-            image("Stick", (-480, -200), (160, 160), "#ffffff60", sprite="wheel"),
+            obj("Stick", [rect((-480, -200), (180, 180)), {"type": "Image", "color": "#ffffff60", "sprite": "wheel"},
+                          {"type": "OnScreenStick", "name": "CannonStick", "radius": 90}]),
             obj("AimHint", [rect((0, -200), (420, 60)), {"type": "Text", "text": "Move the stick to aim the water"}])]),
         obj("HeliControls", [rect(stretch=True)], active=False),
         obj("HeliCanvas", [rect(stretch=True)], active=False, children=[
@@ -553,7 +566,7 @@ def manager():
         "RccUiCar": "HUD/CarControls", "CameraRCC": "RccCamera/Camera", "RCCCANVES": "HUD/RccCanvas",
         "UIBAR": "HUD/UIBAR", "Lvl1peoples": "Levels/Level0/People", "DirectionalLight": "Sun",
         "CamerRain": "Levels/Level0/Rain", "DummyAmbulanceLvl1": "Effects/DummyAmbulance",
-        "StartEngieenButton": "HUD/StartEngine", "water": "Sea",
+        "StartEngieenButton": "HUD/StartEngine", "water": "Levels/Level1/Sea",
         "BoatWaterParticles": "Vehicles/Boat/Wake", "BoatDiver": "Levels/Level1/Diver", "RescueKidF": "Levels/Level1/Kid",
         "StartANimationPeoples": "Levels/Level1/IntroPeople", "AfterAnimationPeople": "Levels/Level1/RescuedPeople",
         "Flam3rdLvl": "Levels/Level2/Flames", "WaterLvl3": "Levels/Level2/AfterLastSeen/Cannon/Barrel/Jet",
@@ -606,7 +619,6 @@ def scene():
     objects = [
         manager(),
         obj("Sun", [{"type": "Light", "color": [1, 0.96, 0.88]}], rot=(50, -30, 0)),
-        obj("Sea", [mesh("Plane", "Sea")], pos=(0, 0, 100), scale=(400, 1, 400), active=True),
         obj("Levels", children=[dict(level0(), active=False), dict(level1(), active=False), dict(level2(), active=False),
                                 dict(level3(), active=False), dict(level4(), active=False)]),
         obj("Vehicles", children=[vehicle(0, "Ambulance", "Ambulance", 60, 80, timer=True), boat, vehicle(2, "FireTruck", "FireTruck", 50, 80), heli,
