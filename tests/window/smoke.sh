@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Renders every scene of the build list (each level of the gameplay scene) for 120 frames in a
+# window on Xvfb with Mesa's software GL: no GL error, and a screenshot that is not blank.
+# Usage: smoke.sh RESCUE_EXE OUT_DIR. Exits 77 (skipped) when xvfb-run is missing.
+set -u
+rescue=$1
+out=$2
+here=$(cd "$(dirname "$0")" && pwd)
+command -v xvfb-run >/dev/null || { echo "xvfb-run not found: skipped"; exit 77; }
+mkdir -p "$out"
+export LIBGL_ALWAYS_SOFTWARE=1
+runs=("Splash" "MainMenu" "Demo" "SampleScene 0" "SampleScene 1" "SampleScene 2" "SampleScene 3" "SampleScene 4")
+failed=0
+for run in "${runs[@]}"; do
+  read -r scene level <<<"$run"
+  name=$scene${level:+-$level}
+  args=(--scene "$scene" --frames 120 --screenshot "$out/$name.png" --save-dir "$out/save")
+  [[ -n ${level:-} ]] && args+=(--level "$level")
+  log=$(xvfb-run -a -s "-screen 0 1280x720x24" "$rescue" "${args[@]}" 2>&1)
+  status=$?
+  if [[ $status -ne 0 ]]; then
+    echo "$name: rescue exited $status"; echo "$log" | grep -v '^ALSA' | tail -5; failed=1; continue
+  fi
+  if grep -q -i -E 'GL error|^Error:' <<<"$log"; then
+    echo "$name: errors in the log"; grep -i -E 'GL error|^Error:' <<<"$log" | head -5; failed=1; continue
+  fi
+  python3 "$here/png_not_flat.py" "$out/$name.png" || { failed=1; continue; }
+  echo "$name: ok"
+done
+exit $failed
