@@ -130,6 +130,12 @@ def hold(name, text, pos, axis, value, size=(90, 90)):
                       {"type": "AxisButton", "axis": axis, "value": value}], [label(text, 22)])
 
 
+def key_hold(name, text, pos, key, size=(120, 80)):
+    """A press-and-hold button that holds a key down (the crane reads the keyboard)."""
+    return obj(name, [rect(pos, size), {"type": "Image", "color": "#e8b418c0"}, {"type": "KeyButton", "key": key}],
+               [label(text, 20)])
+
+
 def badge(name, active=False):
     """A small 'AD' mark in a button's corner."""
     return obj(name, [rect((70, 22), (44, 24)), {"type": "Image", "color": "#ffcc00"}], [label("AD", 16, color="#000000")],
@@ -142,11 +148,11 @@ def panel(name, title, children=(), active=False, color="#000000b0"):
                active=active)
 
 
-def image(name, pos, size, color, anchor=(0.5, 0.5), active=True, sprite=None, children=()):
+def image(name, pos, size, color, anchor=(0.5, 0.5), active=True, sprite=None, children=(), pivot=(0.5, 0.5)):
     img = {"type": "Image", "color": color, "raycastTarget": False}
     if sprite:
         img["sprite"] = sprite
-    return obj(name, [rect(pos, size, anchor), img], children, active=active)
+    return obj(name, [rect(pos, size, anchor, pivot), img], children, active=active)
 
 
 def text(name, value, pos, size=(300, 50), anchor=(0.5, 0.5), font=28):
@@ -469,7 +475,13 @@ def hud():
                           {"type": "SteeringWheel", "axis": "WheelSteer"}])]),
         # The crane answers the keys only while its controls are up (after the truck's finish cutscene).
         obj("CraneControls", [rect(stretch=True), CRANE_CONTROLLER], active=False, children=[
-            text("Help", "Arrows turn and lift the crane, Space grabs", (0, -250), (800, 50))]),
+            text("Help", "Arrows turn and lift the crane, Space grabs", (0, -300), (800, 50)),
+            hold("TurnLeft", "Turn <", (-560, -200), "Horizontal", -1, (110, 80)),
+            hold("TurnRight", "Turn >", (-430, -200), "Horizontal", 1, (110, 80)),
+            key_hold("ArmUp", "Arm up", (400, -120), "W"), key_hold("ArmDown", "Arm down", (400, -220), "S"),
+            key_hold("ReachUp", "Reach up", (530, -120), "UpArrow"),
+            key_hold("ReachDown", "Reach down", (530, -220), "DownArrow"),
+            key_hold("Grab", "Grab", (0, -200), "Space", (140, 80))]),
         obj("CannonControls", [rect(stretch=True)], active=False, children=[
             obj("Stick", [rect((-480, -200), (180, 180)), {"type": "Image", "color": "#ffffff60", "sprite": "wheel"},
                           {"type": "OnScreenStick", "name": "CannonStick", "radius": 90}]),
@@ -481,8 +493,13 @@ def hud():
             button("RefuelPay", "1000 coins", (520, -280), gm("paycoins"), (150, 56))]),
         obj("FullCanvas", [{"type": "Canvas", "sortingOrder": 1}, rect(stretch=True)], children=[
             button("StairsDown", "Stairs down", (0, -300), [], (200, 56), active=False)]),
-        panel("Pannels", "", color="#00000040"),
-        panel("TextPannels", "Mission", color="#00000000"),
+        # Cutscene overlays: letterbox bars and a caption that let presses through to the HUD.
+        obj("Pannels", [rect(stretch=True)], active=False, children=[
+            image("TopBar", (0, 0), (1280, 90), "#000000", anchor=(0.5, 1), pivot=(0.5, 1)),
+            image("BottomBar", (0, 0), (1280, 90), "#000000", anchor=(0.5, 0), pivot=(0.5, 0))]),
+        obj("TextPannels", [rect(stretch=True)], active=False, children=[
+            obj("Caption", [rect((0, -300), (900, 60)), {"type": "Text", "text": "Mission", "fontSize": 32,
+                                                          "raycastTarget": False}])]),
         button("SkipButton", "Skip", (560, -300), gm("skip1ss"), (140, 56), active=False, children=[badge("Badge")]),
         image("RedPannel", (0, 0), (1280, 720), "#ff000040", active=False),
         image("CheckPointsEffect", (0, 200), (300, 80), "#3fd24a", active=False),
