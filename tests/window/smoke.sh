@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders every scene of the build list (each level of the gameplay scene) for 120 frames in a
-# window on Xvfb with Mesa's software GL: no GL error, and a screenshot that is not blank.
+# window on Xvfb with Mesa's software GL: no GL error, and a screenshot that is not blank. Then
+# plays two missions through in the window.
 # Usage: smoke.sh RESCUE_EXE OUT_DIR. Exits 77 (skipped) when xvfb-run is missing.
 set -u
 rescue=$1
@@ -26,5 +27,16 @@ for run in "${runs[@]}"; do
   fi
   python3 "$here/png_not_flat.py" "$out/$name.png" || { failed=1; continue; }
   echo "$name: ok"
+done
+# Two missions played to their completion in the window, with real frame times.
+for level in 0 4; do
+  log=$(xvfb-run -a -s "-screen 0 1280x720x24" "$rescue" --scene SampleScene --level $level \
+        --play "$here/../playthroughs/level$level.play" --save-dir "$out/play$level" 2>&1)
+  status=$?
+  if [[ $status -ne 0 ]]; then
+    echo "level $level in the window: rescue exited $status"; echo "$log" | grep -v '^ALSA' | tail -3; failed=1
+  else
+    echo "level $level played in the window: ok"
+  fi
 done
 exit $failed
