@@ -50,6 +50,20 @@ class CapsuleCollider final : public Collider {
 // Endless flat ground through the object's position, facing its up axis.
 class PlaneCollider final : public Collider {};
 
+// Static scenery shaped like the primitive mesh that the object's MeshRenderer draws (a ramp, a
+// cylinder tank), at the object's pose and scale. Never part of a moving body.
+class MeshCollider final : public Collider {};
+
+// Static uneven ground: gridWidth x gridDepth heights, sample (x, z) at local (x * cellSize,
+// heights[z * gridWidth + x], z * cellSize).
+class TerrainCollider final : public Collider {
+ public:
+  int gridWidth = 0;
+  int gridDepth = 0;
+  float cellSize = 1.0f;
+  Array<float> heights;
+};
+
 class Rigidbody final : public Component {
  public:
   // Scene data; changing them at run time goes through the setters.

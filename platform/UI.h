@@ -183,6 +183,22 @@ class AxisButton final : public Behaviour, public PointerHandler {
   bool held_ = false;
 };
 
+// A press-and-hold button that holds a key down ("Space", "W"): on-screen controls for
+// mechanisms that read the keyboard, such as the crane.
+class KeyButton final : public Behaviour, public PointerHandler {
+ public:
+  std::string key = "Space";
+  bool held() const { return held_; }
+
+  void onPointerDown(const PointerEvent& e) override;
+  void onPointerUp(const PointerEvent& e) override;
+  void onDisable() override;
+
+ private:
+  void release();
+  bool held_ = false;
+};
+
 // A steering wheel turned by dragging round its centre. Its angle (degrees, clockwise positive,
 // at most `maxAngle` either way) sets the axis `axis` to angle / maxAngle; let go, it turns back
 // to the centre at `returnSpeed` degrees per real second.

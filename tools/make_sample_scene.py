@@ -39,13 +39,10 @@ def obj(name, components=(), children=(), active=True, tag=None, layer=None, pos
     return o
 
 
-def mesh(kind="Box", material="Concrete", color=None, shadows=True):
+def mesh(kind="Box", material="Concrete", color=None):
     c = {"type": "MeshRenderer", "mesh": kind, "material": material}
     if color:
         c["color"] = color
-    if not shadows:
-        # Flat ground only receives shadows; as a caster it would fill the whole shadow map.
-        c["castShadows"] = False
     return c
 
 
@@ -87,21 +84,17 @@ def timeline(duration, events, tracks=(), activations=()):
     return t
 
 
-def move_track(target, start, end, duration):
-    return {"target": target, "position": [{"time": 0, "value": list(start)}, {"time": duration, "value": list(end)}]}
-
-
-def cutscene(name, duration, signal, camera_from, camera_to, active=False, extra_children=(), signal_arg=None):
+def cutscene(name, duration, signal, camera_from, camera_to, active=False):
     """A cutscene object: its timeline flies a camera and, at the end, calls the controller's signal."""
     path_prefix = name
     return {
         "name": name,
         "active": active,
-        "components": [timeline(duration, [{"time": duration, "call": call(signal, signal_arg)}],
+        "components": [timeline(duration, [{"time": duration, "call": call(signal)}],
                                 tracks=[{"position": [{"time": 0, "value": list(camera_from)},
                                                       {"time": duration, "value": list(camera_to)}],
                                          "target": path_prefix_placeholder(path_prefix) + "/CutCamera"}])],
-        "children": [obj("CutCamera", [{"type": "Camera", "depth": 1}], pos=camera_from), *extra_children],
+        "children": [obj("CutCamera", [{"type": "Camera", "depth": 1}], pos=camera_from)],
     }
 
 
@@ -131,57 +124,39 @@ def button(name, text, pos, calls, size=(180, 64), anchor=(0.5, 0.5), color="#2f
                [label(text, 22), *children], active=active)
 
 
+def hold(name, text, pos, axis, value, size=(90, 90)):
+    """A press-and-hold button that holds an input axis (touch steering, pedals)."""
+    return obj(name, [rect(pos, size), {"type": "Image", "color": "#2f7de1c0"},
+                      {"type": "AxisButton", "axis": axis, "value": value}], [label(text, 22)])
+
+
+def key_hold(name, text, pos, key, size=(120, 80)):
+    """A press-and-hold button that holds a key down (the crane reads the keyboard)."""
+    return obj(name, [rect(pos, size), {"type": "Image", "color": "#e8b418c0"}, {"type": "KeyButton", "key": key}],
+               [label(text, 20)])
+
+
 def badge(name, active=False):
     """A small 'AD' mark in a button's corner."""
     return obj(name, [rect((70, 22), (44, 24)), {"type": "Image", "color": "#ffcc00"}], [label("AD", 16, color="#000000")],
                active=active)
 
 
-def panel(name, title, children=(), active=False, color="#000000b0", blocks=True):
-    """A full-screen panel; one that only tints the picture (blocks=False) lets presses through."""
-    img = {"type": "Image", "color": color}
-    if not blocks:
-        img["raycastTarget"] = False
-    return obj(name, [rect(stretch=True), img],
+def panel(name, title, children=(), active=False, color="#000000b0"):
+    return obj(name, [rect(stretch=True), {"type": "Image", "color": color}],
                [obj("Title", [rect((0, 200), (900, 80)), {"type": "Text", "text": title, "fontSize": 44}]), *children],
                active=active)
 
 
-def image(name, pos, size, color, anchor=(0.5, 0.5), active=True, sprite=None, children=()):
+def image(name, pos, size, color, anchor=(0.5, 0.5), active=True, sprite=None, children=(), pivot=(0.5, 0.5)):
     img = {"type": "Image", "color": color, "raycastTarget": False}
     if sprite:
         img["sprite"] = sprite
-    return obj(name, [rect(pos, size, anchor), img], children, active=active)
+    return obj(name, [rect(pos, size, anchor, pivot), img], children, active=active)
 
 
 def text(name, value, pos, size=(300, 50), anchor=(0.5, 0.5), font=28):
     return obj(name, [rect(pos, size, anchor), {"type": "Text", "text": value, "fontSize": font}])
-
-
-# ---- on-screen driving and aiming controls ---------------------------------------------------------
-
-def hold_button(name, label_text, pos, axis, value, size=(90, 90)):
-    """A button that holds an input axis at `value` while pressed (steer left/right)."""
-    b = button(name, label_text, pos, [], size)
-    b["components"].append({"type": "AxisButton", "axis": axis, "value": value})
-    return b
-
-
-def pedal(name, pos, size, value, color):
-    """Gas (1) or brake (-1) on the "Pedal" axis, drawn with the pedal icon."""
-    return obj(name, [rect(pos, size), {"type": "Image", "sprite": "pedal", "color": color, "preserveAspect": True},
-                      {"type": "AxisButton", "axis": "Pedal", "value": value}])
-
-
-def steering_wheel(name, pos, size=170):
-    return obj(name, [rect(pos, (size, size)), {"type": "Image", "sprite": "wheel", "color": "#ffffffd8"},
-                      {"type": "SteeringWheel", "axis": "WheelSteer", "maxAngle": 180, "returnSpeed": 360}])
-
-
-def stick(name, stick_name, pos, size=160):
-    """An on-screen joystick; a behaviour reads it by `stick_name`."""
-    return obj(name, [rect(pos, (size, size)), {"type": "Image", "color": "#ffffff50"},
-                      {"type": "OnScreenStick", "name": stick_name, "radius": size * 0.4}])
 
 
 # ---- vehicles --------------------------------------------------------------------------------------
@@ -197,7 +172,7 @@ def car_body(material, length=4.2, width=1.8, height=1.2, cabin=True):
     return parts + wheels
 
 
-def handler(levels_path):
+def handler():
     """The vehicle trigger handler, the same on every vehicle (the controller names vehicle 0's)."""
     return {"type": "PlayerSGame",
             "emoji": ["HUD/Emoji/Happy", "HUD/Emoji/Angry", "HUD/Emoji/Shock"],
@@ -223,7 +198,7 @@ def vehicle(index, name, material, max_speed, torque, boat=False, heli=False, ti
             vc["wheelModels"] = ["Vehicles/%s/Wheel%d" % (name, i) for i in range(4)]
         comps.append(vc)
     comps.append({"type": "AudioSource", "clip": "siren" if not heli else "engine", "loop": True, "enabled": False})
-    comps.append(handler("Levels"))
+    comps.append(handler())
     comps.append({"type": "CollionCOunt", "Life": ["HUD/RccCanvas/Lives/Life%d" % i for i in range(6)]})
     if timer:
         comps.append({"type": "LevelTimer", "totalTime": 60, "timerText": "HUD/RccCanvas/TimerText",
@@ -245,11 +220,11 @@ def vehicle(index, name, material, max_speed, torque, boat=False, heli=False, ti
 
 def road(name, z0, z1, x=0, width=10):
     length = z1 - z0
-    return obj(name, [mesh("Box", "Asphalt", shadows=False)], pos=(x, -0.05, (z0 + z1) / 2), scale=(width, 0.1, length))
+    return obj(name, [mesh("Box", "Asphalt")], pos=(x, -0.05, (z0 + z1) / 2), scale=(width, 0.1, length))
 
 
 def ground(name, size=400, material="Grass"):
-    return obj(name, [mesh("Box", material, shadows=False), box((1, 1, 1))], pos=(0, -0.6, 0), scale=(size, 1, size))
+    return obj(name, [mesh("Box", material), box((1, 1, 1))], pos=(0, -0.6, 0), scale=(size, 1, size))
 
 
 def building(name, x, z, w, h, d, material="Building"):
@@ -295,6 +270,7 @@ def level0():
 
 def level1():
     return obj("Level1", children=[
+        obj("Sea", [mesh("Plane", "Sea")], pos=(0, 0, 100), scale=(40, 1, 40)),
         obj("Seabed", [box((1, 1, 1))], pos=(0, -12, 100), scale=(400, 1, 400)),
         obj("Shore", [mesh("Box", "Sand"), box()], pos=(0, 0.5, -30), scale=(80, 2, 20)),
         marker("StartPose", (0, 0.2, 0)),
@@ -358,7 +334,7 @@ def level2():
 def level3():
     return obj("Level3", children=[
         ground("Ground", 600, "Grass"),
-        obj("Helipad", [mesh("Cylinder", "Concrete", shadows=False), box((12, 0.2, 12))], pos=(0, 0.1, 0), scale=(12, 0.2, 12)),
+        obj("Helipad", [mesh("Cylinder", "Concrete"), box((12, 0.2, 12))], pos=(0, 0.1, 0), scale=(12, 0.2, 12)),
         *[obj("Hill%d" % i, [mesh("Sphere", "Rock")], pos=(60 * math.cos(i), 0, 60 * math.sin(i)), scale=(30, 12, 30))
           for i in range(5)],
         marker("StartPose", (0, 0.5, 0)),
@@ -415,6 +391,8 @@ def level4():
         # The stone waits where the claw comes down; the drop zone is a quarter turn to the right.
         obj("Stone", [mesh("Box", "Stone"), {"type": "Rigidbody", "mass": 200}, box((0.8, 0.8, 0.8))], tag="Stone",
             pos=(0, 0.4, 74)),
+        *[obj("SpareStone%d" % i, [mesh("Box", "Stone"), {"type": "Rigidbody", "mass": 200}, box((0.8, 0.8, 0.8))],
+              tag="Stone", pos=(-3 - 1.2 * i, 0.4, 76)) for i in range(2)],
         obj("DropZone", [mesh("Plane", "Marker"), box((3, 2, 3), trigger=True),
                          {"type": "TriggerEvent", "tag": "Stone", "onEnter": [call("Complete")]}],
             pos=(4.46, 1, 70)),
@@ -454,6 +432,8 @@ def hud():
         button("Speed2", "2x", (460, -300), gm("twox"), (90, 56), children=[badge("Badge")]),
         button("Speed3", "3x", (560, -300), gm("threex"), (90, 56), children=[badge("Badge")]),
         button("Pause", "II", (590, 320), gm("Pause"), (70, 60)),
+        hold("Gas", "Gas", (560, -170), "Pedal", 1, (110, 110)),
+        hold("Brake", "Brake", (430, -190), "Pedal", -1, (100, 80)),
         text("TimerText", "1:00", (0, 320), (200, 60), font=40),
         obj("Lives", [rect((-480, 320), (400, 60))],
             children=[image("Life%d" % i, (-150 + 60 * i, 0), (48, 48), "#e23030", sprite="star") for i in range(6)]),
@@ -488,19 +468,23 @@ def hud():
         # Starting the engine brings up the driving controls.
         button("StartEngine", "Start engine", (480, -200),
                [set_active("HUD/RccCanvas", True), set_active("HUD/StartEngine", False)], (200, 60), active=False),
-        # Touch driving: steer buttons (the button scheme), the wheel (the wheel scheme), and pedals.
+        # Touch steering: hold buttons for the touch-button scheme, a wheel for the steering-wheel scheme.
         obj("CarControls", [rect(stretch=True)], children=[
-            hold_button("Left", "<", (-560, -180), "TouchSteer", -1),
-            hold_button("Right", ">", (-440, -180), "TouchSteer", 1),
-            steering_wheel("Wheel", (-290, -150)),
-            pedal("Gas", (600, -90), (80, 120), 1, "#7ee07e"),
-            pedal("Brake", (505, -100), (80, 90), -1, "#ee8a8a")]),
+            hold("Left", "<", (-560, -200), "TouchSteer", -1), hold("Right", ">", (-440, -200), "TouchSteer", 1),
+            obj("Wheel", [rect((-500, -60), (150, 150)), {"type": "Image", "color": "#ffffff50", "sprite": "wheel"},
+                          {"type": "SteeringWheel", "axis": "WheelSteer"}])]),
         # The crane answers the keys only while its controls are up (after the truck's finish cutscene).
         obj("CraneControls", [rect(stretch=True), CRANE_CONTROLLER], active=False, children=[
-            text("Help", "Arrows turn and lift the crane, Space grabs", (0, -250), (800, 50))]),
+            text("Help", "Arrows turn and lift the crane, Space grabs", (0, -300), (800, 50)),
+            hold("TurnLeft", "Turn <", (-560, -200), "Horizontal", -1, (110, 80)),
+            hold("TurnRight", "Turn >", (-430, -200), "Horizontal", 1, (110, 80)),
+            key_hold("ArmUp", "Arm up", (400, -120), "W"), key_hold("ArmDown", "Arm down", (400, -220), "S"),
+            key_hold("ReachUp", "Reach up", (530, -120), "UpArrow"),
+            key_hold("ReachDown", "Reach down", (530, -220), "DownArrow"),
+            key_hold("Grab", "Grab", (0, -200), "Space", (140, 80))]),
         obj("CannonControls", [rect(stretch=True)], active=False, children=[
-            # Right of the aiming hint, clear of the driving controls that stay up.
-            stick("Stick", "CannonStick", (290, -200)),
+            obj("Stick", [rect((-480, -200), (180, 180)), {"type": "Image", "color": "#ffffff60", "sprite": "wheel"},
+                          {"type": "OnScreenStick", "name": "CannonStick", "radius": 90}]),
             obj("AimHint", [rect((0, -200), (420, 60)), {"type": "Text", "text": "Move the stick to aim the water"}])]),
         obj("HeliControls", [rect(stretch=True)], active=False),
         obj("HeliCanvas", [rect(stretch=True)], active=False, children=[
@@ -509,9 +493,13 @@ def hud():
             button("RefuelPay", "1000 coins", (520, -280), gm("paycoins"), (150, 56))]),
         obj("FullCanvas", [{"type": "Canvas", "sortingOrder": 1}, rect(stretch=True)], children=[
             button("StairsDown", "Stairs down", (0, -300), [], (200, 56), active=False)]),
-        # Cinematic tints over the level: the controls under them stay usable.
-        panel("Pannels", "", color="#00000040", blocks=False),
-        panel("TextPannels", "Mission", color="#00000000", blocks=False),
+        # Cutscene overlays: letterbox bars and a caption that let presses through to the HUD.
+        obj("Pannels", [rect(stretch=True)], active=False, children=[
+            image("TopBar", (0, 0), (1280, 90), "#000000", anchor=(0.5, 1), pivot=(0.5, 1)),
+            image("BottomBar", (0, 0), (1280, 90), "#000000", anchor=(0.5, 0), pivot=(0.5, 0))]),
+        obj("TextPannels", [rect(stretch=True)], active=False, children=[
+            obj("Caption", [rect((0, -300), (900, 60)), {"type": "Text", "text": "Mission", "fontSize": 32,
+                                                          "raycastTarget": False}])]),
         button("SkipButton", "Skip", (560, -300), gm("skip1ss"), (140, 56), active=False, children=[badge("Badge")]),
         image("RedPannel", (0, 0), (1280, 720), "#ff000040", active=False),
         image("CheckPointsEffect", (0, 200), (300, 80), "#3fd24a", active=False),
@@ -595,7 +583,7 @@ def manager():
         "RccUiCar": "HUD/CarControls", "CameraRCC": "RccCamera/Camera", "RCCCANVES": "HUD/RccCanvas",
         "UIBAR": "HUD/UIBAR", "Lvl1peoples": "Levels/Level0/People", "DirectionalLight": "Sun",
         "CamerRain": "Levels/Level0/Rain", "DummyAmbulanceLvl1": "Effects/DummyAmbulance",
-        "StartEngieenButton": "HUD/StartEngine", "water": "Levels/Level1/Sea" if False else "Sea",
+        "StartEngieenButton": "HUD/StartEngine", "water": "Levels/Level1/Sea",
         "BoatWaterParticles": "Vehicles/Boat/Wake", "BoatDiver": "Levels/Level1/Diver", "RescueKidF": "Levels/Level1/Kid",
         "StartANimationPeoples": "Levels/Level1/IntroPeople", "AfterAnimationPeople": "Levels/Level1/RescuedPeople",
         "Flam3rdLvl": "Levels/Level2/Flames", "WaterLvl3": "Levels/Level2/AfterLastSeen/Cannon/Barrel/Jet",
@@ -648,8 +636,6 @@ def scene():
     objects = [
         manager(),
         obj("Sun", [{"type": "Light", "color": [1, 0.96, 0.88]}], rot=(50, -30, 0)),
-        # Drawn just below the ground's top so land shows; the boat floats at the water height 0.
-        obj("Sea", [mesh("Plane", "Sea")], pos=(0, -0.15, 100), scale=(400, 1, 400), active=True),
         obj("Levels", children=[dict(level0(), active=False), dict(level1(), active=False), dict(level2(), active=False),
                                 dict(level3(), active=False), dict(level4(), active=False)]),
         obj("Vehicles", children=[vehicle(0, "Ambulance", "Ambulance", 60, 80, timer=True), boat, vehicle(2, "FireTruck", "FireTruck", 50, 80), heli,

@@ -114,6 +114,14 @@ RM_COMPONENT(CapsuleCollider) {
   t.field("height", &CapsuleCollider::height);
 }
 RM_COMPONENT(PlaneCollider) { colliderFields(t); }
+RM_COMPONENT(MeshCollider) { colliderFields(t); }
+RM_COMPONENT(TerrainCollider) {
+  colliderFields(t);
+  t.field("gridWidth", &TerrainCollider::gridWidth);
+  t.field("gridDepth", &TerrainCollider::gridDepth);
+  t.field("cellSize", &TerrainCollider::cellSize);
+  t.field("heights", &TerrainCollider::heights);
+}
 RM_COMPONENT(Rigidbody) {
   t.field("mass", &Rigidbody::mass_);
   t.field("drag", &Rigidbody::drag_);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/render/Meshes.h"
+#include "platform/Rendering.h"
+
 namespace rm::engine {
 
 using physics::BodyDesc;
@@ -35,6 +38,34 @@ std::optional<ShapeDesc> shapeOf(const Collider& c, const Transform& frame) {
   return std::nullopt;
 }
 
+// Meshes and terrain are scenery: they always get a static body of their own.
+bool standsAlone(const Collider& c) {
+  return c.isTrigger || dynamic_cast<const MeshCollider*>(&c) || dynamic_cast<const TerrainCollider*>(&c) ||
+         dynamic_cast<const PlaneCollider*>(&c);
+}
+
+std::optional<ShapeDesc> sceneryShape(const Collider& c) {
+  const Transform& t = c.transform();
+  if (dynamic_cast<const MeshCollider*>(&c)) {
+    auto* mr = c.gameObject().getComponent<MeshRenderer>();
+    if (!mr) return std::nullopt;
+    gfx::MeshData data = gfx::mesh::primitive(static_cast<gfx::Primitive>(mr->mesh));
+    const Vec3 s = t.lossyScale();
+    std::vector<Vec3> vertices;
+    vertices.reserve(data.vertices.size());
+    for (const auto& v : data.vertices) vertices.push_back(Vec3::scale(v.position, s));
+    return ShapeDesc::mesh(std::move(vertices), std::move(data.indices));
+  }
+  if (auto* terrain = dynamic_cast<const TerrainCollider*>(&c)) {
+    if (terrain->gridWidth < 2 || terrain->gridDepth < 2 ||
+        terrain->heights.size() != static_cast<size_t>(terrain->gridWidth) * static_cast<size_t>(terrain->gridDepth))
+      return std::nullopt;
+    return ShapeDesc::heightfield(terrain->gridWidth, terrain->gridDepth, terrain->cellSize,
+                                  std::vector<float>(terrain->heights.begin(), terrain->heights.end()));
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine) {
@@ -55,7 +86,7 @@ Rigidbody* PhysicsSystem::rigidbodyOf(const Collider& c) const {
 
 void PhysicsSystem::markDirty(Component& c) {
   if (auto* col = dynamic_cast<Collider*>(&c)) {
-    Rigidbody* rb = col->isTrigger ? nullptr : rigidbodyOf(*col);
+    Rigidbody* rb = standsAlone(*col) ? nullptr : rigidbodyOf(*col);
     dirty_.push_back(rb ? static_cast<Component*>(rb) : &c);
     dirty_.push_back(&c);  // it may have stood alone before
   } else if (dynamic_cast<Rigidbody*>(&c) || dynamic_cast<FixedJoint*>(&c)) {
@@ -104,7 +135,7 @@ void PhysicsSystem::build(Component& owner) {
   if (auto* rb = dynamic_cast<Rigidbody*>(&owner)) {
     const Transform& frame = rb->transform();
     for (Collider* c : rb->gameObject().getComponentsInChildren<Collider>()) {
-      if (!c->isActiveAndEnabled() || c->isTrigger || rigidbodyOf(*c) != rb) continue;
+      if (!c->isActiveAndEnabled() || standsAlone(*c) || rigidbodyOf(*c) != rb) continue;
       if (auto s = shapeOf(*c, frame)) {
         d.shapes.push_back(*s);
         if (!link->primary) link->primary = c;
@@ -128,6 +159,14 @@ void PhysicsSystem::build(Component& owner) {
     if (dynamic_cast<PlaneCollider*>(&col)) {
       Vec3 n = col.transform().up();
       d.shapes.push_back(ShapeDesc::plane(n, Vec3::dot(n, col.transform().position())));
+    } else if (auto scenery = sceneryShape(col)) {
+      d.shapes.push_back(*scenery);
+      d.pose = worldPose(col.transform());
+    } else if (dynamic_cast<MeshCollider*>(&col) || dynamic_cast<TerrainCollider*>(&col)) {
+      engine_.log().error(Engine::describe(&col) + ": needs " +
+                          (dynamic_cast<MeshCollider*>(&col) ? "a MeshRenderer on its object"
+                                                             : "gridWidth x gridDepth heights (at least 2 x 2)"));
+      return;
     } else if (auto s = shapeOf(col, col.transform())) {
       d.shapes.push_back(*s);
       d.pose = worldPose(col.transform());
@@ -165,7 +204,7 @@ void PhysicsSystem::rebuild() {
   }
   for (Component* c : seen) {
     if (!c->isActiveAndEnabled() || dynamic_cast<FixedJoint*>(c)) continue;
-    if (auto* col = dynamic_cast<Collider*>(c); col && !col->isTrigger && rigidbodyOf(*col)) continue;
+    if (auto* col = dynamic_cast<Collider*>(c); col && !standsAlone(*col) && rigidbodyOf(*col)) continue;
     build(*c);
   }
   // Joints last, once both bodies exist.

@@ -56,14 +56,23 @@ struct QualitySettings {
   int msaaSamples = 0;
   int pixelLightCount = 2;   // point lights shaded per pixel
   float shadowDistance = 60.0f;
-  bool nearestUpscale = false;  // a scaled scene is enlarged without filtering (cheaper in software)
+  bool nearestUpscale = false;  // a scaled scene is enlarged without filtering (cheaper on software GL)
 
   // 0: fast path, no shadows, half-resolution scene; 1: shadows 1024; 2: shadows 2048 + 4x MSAA.
+  // Renderer::setQuality(level) leaves MSAA out on a software rasterizer, where it quadruples
+  // the cost of every pixel; an explicit QualitySettings is used as given.
   static QualitySettings forLevel(int level) {
     QualitySettings q;
     q.level = level < 0 ? 0 : (level > 2 ? 2 : level);
     switch (q.level) {
-      case 0: q.shadowMapSize = 0; q.renderScale = 0.5f; q.msaaSamples = 0; q.pixelLightCount = 0; q.shadowDistance = 0; break;
+      case 0:
+        q.shadowMapSize = 0;
+        q.renderScale = 0.5f;
+        q.msaaSamples = 0;
+        q.pixelLightCount = 0;
+        q.shadowDistance = 0;
+        q.nearestUpscale = true;
+        break;
       case 1: break;
       default: q.shadowMapSize = 2048; q.msaaSamples = 4; q.pixelLightCount = 4; q.shadowDistance = 90.0f; break;
     }

@@ -18,12 +18,9 @@ gfx::Primitive toGfx(Primitive p) { return static_cast<gfx::Primitive>(static_ca
 
 gfx::ClearMode toGfx(CameraClear c) {
   switch (c) {
-    case CameraClear::SolidColor:
-      return gfx::ClearMode::SolidColor;
-    case CameraClear::DepthOnly:
-      return gfx::ClearMode::DepthOnly;
-    default:
-      return gfx::ClearMode::Skybox;
+    case CameraClear::SolidColor: return gfx::ClearMode::SolidColor;
+    case CameraClear::DepthOnly: return gfx::ClearMode::DepthOnly;
+    default: return gfx::ClearMode::Skybox;
   }
 }
 
@@ -36,20 +33,7 @@ constexpr int kRenderTargetSize = 512;
 
 }  // namespace
 
-gfx::QualitySettings RenderSystem::qualityFor(int level, bool software) {
-  gfx::QualitySettings q = gfx::QualitySettings::forLevel(level);
-  if (software) {
-    // A software rasteriser is bound by the pixels it shades: the low level enlarges its half-size
-    // scene without filtering, and the high level keeps its shadows but not multisampling, which
-    // costs it more than the whole rest of the frame.
-    q.nearestUpscale = q.level == 0;
-    q.msaaSamples = 0;
-  }
-  return q;
-}
-
-RenderSystem::RenderSystem(Engine& engine, UiEvents& ui, DrawCallbacks& drawCallbacks,
-                           gfx::Renderer& renderer)
+RenderSystem::RenderSystem(Engine& engine, UiEvents& ui, DrawCallbacks& drawCallbacks, gfx::Renderer& renderer)
     : engine_(engine),
       ui_(ui),
       drawCallbacks_(drawCallbacks),
@@ -62,10 +46,6 @@ RenderSystem::RenderSystem(Engine& engine, UiEvents& ui, DrawCallbacks& drawCall
   engine.addSystem(&cullStage_);
   engine.addSystem(&drawCallbacks_);
   engine.addSystem(this);
-  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  const std::string gpu = name ? name : "";
-  software_ = gpu.find("llvmpipe") != std::string::npos || gpu.find("softpipe") != std::string::npos ||
-              gpu.find("Software") != std::string::npos;
 
   defaultMaterial_ = renderer_.createMaterial(gfx::Material::lit({0.8f, 0.8f, 0.8f, 1}));
   gfx::Material sky;
@@ -102,8 +82,7 @@ void RenderSystem::componentRemoved(Component& c) { activationChanged(c, false);
 
 gfx::TextureId RenderSystem::renderTarget(const std::string& name) {
   auto it = targets_.find(name);
-  if (it == targets_.end())
-    it = targets_.emplace(name, renderer_.createRenderTarget(kRenderTargetSize, kRenderTargetSize)).first;
+  if (it == targets_.end()) it = targets_.emplace(name, renderer_.createRenderTarget(kRenderTargetSize, kRenderTargetSize)).first;
   return it->second;
 }
 
@@ -147,8 +126,7 @@ void RenderSystem::fill(gfx::Material& g, const Material& m) {
   else if (m.shader == "Transparent")
     g.shader = gfx::ShaderKind::Transparent;
   else if (m.shader != "Lit" && warned_.insert(m.name).second)
-    engine_.log().warning("render: material \"" + m.name + "\": unknown shader \"" + m.shader +
-                          "\", drawn as Lit");
+    engine_.log().warning("render: material \"" + m.name + "\": unknown shader \"" + m.shader + "\", drawn as Lit");
   g.colors = m.colors;
   g.floats = m.floats;
   g.vectors = m.vectors;
@@ -195,8 +173,7 @@ void RenderSystem::cull() {
   collectCameras();
   std::vector<gfx::Frustum> frusta;
   frusta.reserve(views_.size());
-  for (const View& v : views_)
-    frusta.push_back(gfx::Frustum::fromMatrix(gfx::viewProjection(v.camera, v.width, v.height)));
+  for (const View& v : views_) frusta.push_back(gfx::Frustum::fromMatrix(gfx::viewProjection(v.camera, v.width, v.height)));
   seen_.clear();
   renderers_.each([&](MeshRenderer& r) {
     const Mat4 world = r.transform().localToWorldMatrix();
@@ -218,7 +195,7 @@ void RenderSystem::applySettings() {
   RenderSettings& rs = engine_.renderSettings();
   const int level = heldQuality_ >= 0 ? heldQuality_ : std::clamp(rs.qualityLevel, 0, 2);
   if (level != appliedQuality_) {
-    renderer_.setQuality(qualityFor(level, software_));
+    renderer_.setQuality(level);
     appliedQuality_ = level;
   }
   gfx::Lighting L = renderer_.lighting();

@@ -33,9 +33,6 @@ class RenderSystem final : public System {
   void activationChanged(Component& c, bool active) override;
   void componentRemoved(Component& c) override;
 
-  // What each quality level (0..2) draws with; a software rasteriser gets cheaper settings.
-  static gfx::QualitySettings qualityFor(int level, bool software);
-  bool softwareRenderer() const { return software_; }
   // -1 (the default) follows RenderSettings::qualityLevel; 0..2 holds that level (benchmarks).
   void holdQuality(int level) { heldQuality_ = level; }
   gfx::Renderer& renderer() { return renderer_; }
@@ -108,7 +105,6 @@ class RenderSystem final : public System {
   int appliedQuality_ = -1;
   int heldQuality_ = -1;
   int glErrors_ = 0;
-  bool software_ = false;
 };
 
 }  // namespace rm::engine

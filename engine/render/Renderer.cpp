@@ -11,15 +11,6 @@ namespace rm::gfx {
 
 namespace {
 
-// Rows flipped so texture v = 0 is the bottom of the picture.
-std::vector<Rgba8> flipped(const Image& img) {
-  std::vector<Rgba8> out(img.pixels.size());
-  for (int y = 0; y < img.height; ++y)
-    std::copy_n(&img.pixels[static_cast<size_t>(img.height - 1 - y) * img.width], img.width,
-                &out[static_cast<size_t>(y) * img.width]);
-  return out;
-}
-
 Image circleImage(int radius) {
   // Antialiased disc used for rounded corners: coverage falls off over one pixel at the rim.
   const int d = radius * 2;
@@ -133,6 +124,13 @@ MeshId Renderer::Impl::uploadMesh(const MeshData& data) {
   return MeshId{static_cast<uint32_t>(meshes.size())};
 }
 
+uint32_t Renderer::Impl::lodMesh(uint32_t mesh, float px) const {
+  auto it = lods.find(mesh);
+  if (it == lods.end()) return mesh;
+  // Thresholds in pixels of projected radius: below them the missing facets are not visible.
+  return px < 8.0f ? it->second[2] : px < 30.0f ? it->second[1] : it->second[0];
+}
+
 void Renderer::Impl::bindInstances(uint32_t first) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
   const size_t base = static_cast<size_t>(first) * sizeof(InstanceData);
@@ -144,10 +142,15 @@ void Renderer::Impl::bindInstances(uint32_t first) {
 }
 
 void Renderer::Impl::uploadInstances() {
+  ringIndex = (ringIndex + 1) % static_cast<int>(instanceRing.size());
+  instanceVbo = instanceRing[ringIndex];
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-  // Re-specifying the store each pass lets the driver hand out fresh memory instead of waiting.
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)), instances.data(),
-               GL_STREAM_DRAW);
+  const size_t bytes = instances.size() * sizeof(InstanceData);
+  if (bytes > ringCapacity[ringIndex]) {
+    ringCapacity[ringIndex] = std::max(bytes + bytes / 2, size_t{64} * 1024);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ringCapacity[ringIndex]), nullptr, GL_DYNAMIC_DRAW);
+  }
+  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
 }
 
 TextureId Renderer::Impl::addTexture(GpuTexture t) {
@@ -179,7 +182,11 @@ Renderer::~Renderer() {
   s.resolve.release();
   if (s.shadowFbo) glDeleteFramebuffers(1, &s.shadowFbo);
   if (s.shadowTex) glDeleteTextures(1, &s.shadowTex);
-  glDeleteBuffers(1, &s.instanceVbo);
+  if (s.skyBlendTex) glDeleteTextures(1, &s.skyBlendTex);
+  if (s.skyBlendFbo) glDeleteFramebuffers(1, &s.skyBlendFbo);
+  glDeleteBuffers(1, &s.quadVbo);
+  glDeleteVertexArrays(1, &s.quadVao);
+  glDeleteBuffers(static_cast<GLsizei>(s.instanceRing.size()), s.instanceRing.data());
   glDeleteBuffers(1, &s.uiVbo);
   glDeleteVertexArrays(1, &s.uiVao);
 }
@@ -193,7 +200,13 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
   }
   std::unique_ptr<Renderer> r(new Renderer());
   Impl& s = *r->impl_;
-  glGenBuffers(1, &s.instanceVbo);
+  const char* glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string name = glRenderer ? glRenderer : "";
+  s.softwareGl = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                 name.find("SWR") != std::string::npos;
+  if (s.softwareGl) s.quality.msaaSamples = 0;
+  glGenBuffers(static_cast<GLsizei>(s.instanceRing.size()), s.instanceRing.data());
+  s.instanceVbo = s.instanceRing[0];
   glGenVertexArrays(1, &s.uiVao);
   glGenBuffers(1, &s.uiVbo);
   glBindVertexArray(s.uiVao);
@@ -206,8 +219,25 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
   glBindVertexArray(0);
   glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+  const float quad[] = {-1, -1, -1, 1, 1, 1, -1, -1, 1, 1, 1, -1};
+  glGenVertexArrays(1, &s.quadVao);
+  glGenBuffers(1, &s.quadVbo);
+  glBindVertexArray(s.quadVao);
+  glBindBuffer(GL_ARRAY_BUFFER, s.quadVbo);
+  glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glBindVertexArray(0);
 
   for (int k = 0; k < 7; ++k) s.primitives[k] = s.uploadMesh(mesh::primitive(static_cast<Primitive>(k)));
+  auto lodsOf = [&](Primitive p, MeshData mid, MeshData low) {
+    const uint32_t full = s.primitives[static_cast<int>(p)].value;
+    s.lods[full] = {full, s.uploadMesh(mid).value, s.uploadMesh(low).value};
+  };
+  lodsOf(Primitive::Cylinder, mesh::cylinder(12), mesh::cylinder(8));
+  lodsOf(Primitive::Sphere, mesh::sphere(12, 8), mesh::sphere(8, 6));
+  lodsOf(Primitive::Capsule, mesh::capsule(12, 3), mesh::capsule(8, 2));
+  lodsOf(Primitive::Cone, mesh::cone(12), mesh::cone(8));
   s.white = r->createTexture(texture::solid(Color::white()), {false, false, true});
   s.flatNormal = r->createTexture(texture::solid({0.5f, 0.5f, 1.0f, 1.0f}), {false, false, true});
   s.circle = r->createTexture(circleImage(static_cast<int>(UiPainter::kCircleRadius)), {true, true, false});
@@ -224,6 +254,7 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
   s.program("depth", {}, shaders::kDepthVertex, shaders::kDepthFragment);
   s.program("ui", {}, shaders::kUiVertex, shaders::kUiFragment);
   s.program("sky", {}, shaders::kSkyVertex, shaders::kSkyFragment);
+  s.program("skyblend", {}, shaders::kSkyBlendVertex, shaders::kSkyBlendFragment);
   s.program("lit", {}, shaders::kSceneVertex, shaders::kLitFragment);
   s.program("lit", {"SHADOWS"}, shaders::kSceneVertex, shaders::kLitFragment);
   s.program("unlit", {}, shaders::kSceneVertex, shaders::kUnlitFragment);
@@ -239,171 +270,6 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
   return r;
 }
 
-// ---- resources ----
-
-MeshId Renderer::mesh(Primitive kind) { return impl_->primitives[static_cast<int>(kind)]; }
-MeshId Renderer::createMesh(const MeshData& data) { return impl_->uploadMesh(data); }
-
-void Renderer::destroyMesh(MeshId id) {
-  GpuMesh* m = impl_->gpuMesh(id);
-  if (!m) return;
-  for (MeshId p : impl_->primitives)
-    if (p == id) return;  // built-ins live as long as the renderer
-  glDeleteVertexArrays(1, &m->vao);
-  glDeleteBuffers(1, &m->vbo);
-  glDeleteBuffers(1, &m->ibo);
-  *m = GpuMesh{};
-}
-
-Bounds Renderer::meshBounds(MeshId id) const {
-  GpuMesh* m = impl_->gpuMesh(id);
-  return m ? m->bounds : Bounds{};
-}
-
-MaterialId Renderer::createMaterial(const Material& m) {
-  impl_->materials.push_back(m);
-  impl_->materialAlive.push_back(true);
-  return MaterialId{static_cast<uint32_t>(impl_->materials.size())};
-}
-
-Material& Renderer::material(MaterialId id) {
-  static Material none;  // writes to an unknown id land here instead of crashing
-  if (!id || id.value > impl_->materials.size()) return none;
-  return impl_->materials[id.value - 1];
-}
-
-void Renderer::destroyMaterial(MaterialId id) {
-  if (id && id.value <= impl_->materials.size()) impl_->materialAlive[id.value - 1] = false;
-}
-
-TextureId Renderer::createTexture(const Image& image, TextureParams p) {
-  GpuTexture t;
-  t.width = image.width;
-  t.height = image.height;
-  glGenTextures(1, &t.tex);
-  glBindTexture(GL_TEXTURE_2D, t.tex);
-  const std::vector<Rgba8> rows = flipped(image);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-  const GLint mag = p.linear ? GL_LINEAR : GL_NEAREST;
-  const GLint min = p.mipmaps ? (p.linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : mag;
-  if (p.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
-  const GLint wrap = p.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-  return impl_->addTexture(t);
-}
-
-void Renderer::updateTexture(TextureId id, const Image& image) {
-  GpuTexture* t = impl_->gpuTexture(id);
-  if (!t || t->target != GL_TEXTURE_2D || t->fbo) return;
-  glBindTexture(GL_TEXTURE_2D, t->tex);
-  const std::vector<Rgba8> rows = flipped(image);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (image.width == t->width && image.height == t->height)
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-  else
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-  GLint minFilter = 0;
-  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
-  if (minFilter != GL_LINEAR && minFilter != GL_NEAREST) glGenerateMipmap(GL_TEXTURE_2D);
-  t->width = image.width;
-  t->height = image.height;
-}
-
-TextureId Renderer::createCubemap(const CubeImage& cube) {
-  GpuTexture t;
-  t.target = GL_TEXTURE_CUBE_MAP;
-  t.width = t.height = cube.size;
-  glGenTextures(1, &t.tex);
-  glBindTexture(GL_TEXTURE_CUBE_MAP, t.tex);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  for (int f = 0; f < 6; ++f)
-    glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA8, cube.size, cube.size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 cube.faces[f].pixels.data());
-  // Skies are seen magnified and reflections are soft anyway: no mip levels, which also spares
-  // software rasterisers the per-pixel level-of-detail work on cube lookups.
-  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  for (GLenum w : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, w, GL_CLAMP_TO_EDGE);
-  return impl_->addTexture(t);
-}
-
-TextureId Renderer::createRenderTarget(int width, int height) {
-  GpuTexture t;
-  t.width = width;
-  t.height = height;
-  glGenTextures(1, &t.tex);
-  glBindTexture(GL_TEXTURE_2D, t.tex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glGenFramebuffers(1, &t.fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.tex, 0);
-  glGenRenderbuffers(1, &t.depth);
-  glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
-  glClearColor(0, 0, 0, 0);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  return impl_->addTexture(t);
-}
-
-Vec2 Renderer::textureSize(TextureId id) const {
-  GpuTexture* t = impl_->gpuTexture(id);
-  return t ? Vec2{static_cast<float>(t->width), static_cast<float>(t->height)} : Vec2{};
-}
-
-void Renderer::destroyTexture(TextureId id) {
-  GpuTexture* t = impl_->gpuTexture(id);
-  if (!t) return;
-  glDeleteTextures(1, &t->tex);
-  if (t->fbo) glDeleteFramebuffers(1, &t->fbo);
-  if (t->depth) glDeleteRenderbuffers(1, &t->depth);
-  *t = GpuTexture{};
-}
-
-TextureId Renderer::whiteTexture() const { return impl_->white; }
-FontLibrary& Renderer::fonts() { return impl_->fonts; }
-const IconAtlas& Renderer::icons() const { return impl_->iconAtlas; }
-
-Model Renderer::bakeStatic(const Model& model) {
-  // Group parts by material (and tint, which is per instance), merge each group's meshes.
-  struct Group {
-    MaterialId material;
-    Color tint;
-    std::vector<MeshData> meshes;
-    std::vector<Mat4> transforms;
-  };
-  std::vector<Group> groups;
-  std::map<uint32_t, MeshData> cpu;  // primitive meshes regenerated on the CPU side
-  for (const ModelPart& p : model.parts) {
-    auto g = std::find_if(groups.begin(), groups.end(),
-                          [&](const Group& x) { return x.material == p.material && x.tint == p.tint; });
-    if (g == groups.end()) g = groups.insert(groups.end(), Group{p.material, p.tint, {}, {}});
-    int prim = -1;
-    for (int k = 0; k < 7; ++k)
-      if (impl_->primitives[k] == p.mesh) prim = k;
-    if (prim < 0) return model;  // custom meshes have no CPU copy; keep the model as it is
-    g->meshes.push_back(mesh::primitive(static_cast<Primitive>(prim)));
-    g->transforms.push_back(p.local);
-  }
-  Model out;
-  for (Group& g : groups) {
-    std::vector<mesh::Placed> placed;
-    for (size_t i = 0; i < g.meshes.size(); ++i) placed.push_back({&g.meshes[i], g.transforms[i]});
-    out.parts.push_back({createMesh(mesh::merge(placed)), Mat4::identity(), g.material, g.tint});
-  }
-  return out;
-}
-
 // ---- global state ----
 
 void Renderer::setKeyword(const std::string& k, bool on) {
@@ -415,7 +281,11 @@ void Renderer::setKeyword(const std::string& k, bool on) {
 bool Renderer::keyword(const std::string& k) const { return impl_->keywords.count(k) != 0; }
 void Renderer::setLighting(const Lighting& l) { impl_->lighting = l; }
 Lighting& Renderer::lighting() { return impl_->lighting; }
-void Renderer::setQuality(int level) { impl_->quality = QualitySettings::forLevel(level); }
+void Renderer::setQuality(int level) {
+  impl_->quality = QualitySettings::forLevel(level);
+  if (impl_->softwareGl) impl_->quality.msaaSamples = 0;
+}
+bool Renderer::softwareRasterizer() const { return impl_->softwareGl; }
 void Renderer::setQuality(const QualitySettings& q) { impl_->quality = q; }
 const QualitySettings& Renderer::quality() const { return impl_->quality; }
 void Renderer::setTime(float seconds) { impl_->time = seconds; }
@@ -462,7 +332,9 @@ void Renderer::endFrame() {
     for (const Camera& c : s.cameras)
       if (!c.target) main = main ? main : &c;
   s.shadowsThisFrame = main && s.quality.shadowMapSize > 0 && s.lighting.sun.shadows && s.quality.shadowDistance > 0;
-  if (s.shadowsThisFrame) s.renderShadows(*main);
+  s.instances.clear();
+  if (s.shadowsThisFrame) s.prepareShadows(*main);
+  s.skyCube = s.resolveSkyCube();
 
   const float scale = std::clamp(s.quality.renderScale, 0.25f, 2.0f);
   const int sw = std::max(1, static_cast<int>(std::lround(s.frameWidth * scale)));
@@ -471,29 +343,57 @@ void Renderer::endFrame() {
                               s.scene.ensure(sw, sh, s.quality.msaaSamples);
   const GLuint screenFbo = offscreenScene ? s.scene.fbo : 0;
 
-  // Anything no camera covers is black rather than last frame's leftovers.
-  glDisable(GL_SCISSOR_TEST);
-  glBindFramebuffer(GL_FRAMEBUFFER, screenFbo);
-  glViewport(0, 0, offscreenScene ? sw : s.frameWidth, offscreenScene ? sh : s.frameHeight);
-  glClearColor(0, 0, 0, 1);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
+  // Every camera is culled and batched before anything is drawn: one upload feeds all passes.
   bool screenDrawn = false;
+  s.passes.resize(s.cameras.size());
+  size_t passCount = 0;
   for (const Camera& cam : s.cameras) {
+    CameraPass& pass = s.passes[passCount];
+    pass.cam = cam;
     if (GpuTexture* rt = cam.target ? s.gpuTexture(cam.target) : nullptr; rt && rt->fbo) {
-      glBindFramebuffer(GL_FRAMEBUFFER, rt->fbo);
-      s.targetWidth = rt->width;
-      s.targetHeight = rt->height;
+      pass.fbo = rt->fbo;
+      pass.targetWidth = rt->width;
+      pass.targetHeight = rt->height;
     } else if (cam.target) {
       continue;  // a destroyed or non-target texture: nothing sensible to draw into
     } else {
-      glBindFramebuffer(GL_FRAMEBUFFER, screenFbo);
-      s.targetWidth = offscreenScene ? sw : s.frameWidth;
-      s.targetHeight = offscreenScene ? sh : s.frameHeight;
+      pass.fbo = screenFbo;
+      pass.targetWidth = offscreenScene ? sw : s.frameWidth;
+      pass.targetHeight = offscreenScene ? sh : s.frameHeight;
       screenDrawn = true;
     }
-    s.renderCamera(cam);
+    s.prepareCamera(pass);
+    ++passCount;
+  }
+  if (!s.instances.empty()) s.uploadInstances();
+  if (s.shadowsThisFrame) s.drawShadows();
+
+  // Anything no camera covers is black rather than last frame's leftovers. A full-screen camera
+  // that clears does this anyway, and a second full clear costs real time on software GL.
+  bool covered = false;
+  for (const Camera& c : s.cameras)
+    if (!c.target && (c.clear == ClearMode::Skybox || c.clear == ClearMode::SolidColor)) {
+      const Rect v = pixelRect(c, 1.0f, 1.0f);
+      covered = v.x <= 0.0f && v.y <= 0.0f && v.width >= 1.0f && v.height >= 1.0f;
+      break;
+    }
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  if (!covered) {
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo);
+    glViewport(0, 0, offscreenScene ? sw : s.frameWidth, offscreenScene ? sh : s.frameHeight);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  if (offscreenScene && (!covered || !screenDrawn)) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, s.frameWidth, s.frameHeight);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  for (size_t k = 0; k < passCount; ++k) {
+    glBindFramebuffer(GL_FRAMEBUFFER, s.passes[k].fbo);
+    s.drawCamera(s.passes[k]);
   }
 
   if (offscreenScene && screenDrawn) {
@@ -509,7 +409,7 @@ void Renderer::endFrame() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, sw, sh, 0, 0, s.frameWidth, s.frameHeight, GL_COLOR_BUFFER_BIT,
-                      (sw == s.frameWidth && sh == s.frameHeight) || s.quality.nearestUpscale ? GL_NEAREST : GL_LINEAR);
+                      (s.quality.nearestUpscale || (sw == s.frameWidth && sh == s.frameHeight)) ? GL_NEAREST : GL_LINEAR);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   s.renderUi();

@@ -99,6 +99,7 @@ class Renderer {
   void setQuality(int level);
   void setQuality(const QualitySettings& q);
   const QualitySettings& quality() const;
+  bool softwareRasterizer() const;  // llvmpipe and friends: MSAA is left out of quality levels
   void setTime(float seconds);  // drives water waves when the material gives no _WaveOffset
 
   // ---- frame ----
@@ -109,6 +110,8 @@ class Renderer {
   UiPainter& ui();
   void endFrame();
   const FrameStats& stats() const;
+  // Blocks until the GPU has finished the frame (benchmarks; the game never needs it).
+  void finish();
 
   // ---- read-back ----
   // The window's back buffer after endFrame() (call before swapping), rows top to bottom.

@@ -38,7 +38,21 @@ struct InstanceData {
 // One instanced draw: a run of instances sharing mesh and material.
 struct Batch {
   uint32_t mesh = 0, material = 0;
-  uint32_t first = 0, count = 0;  // into the pass's instance array
+  uint32_t first = 0, count = 0;  // into the frame's instance stream
+  float depth = 0;                // of its nearest instance
+};
+
+// A camera's work for the frame, prepared before any drawing so that every pass's instances go
+// to the GPU in one upload.
+struct CameraPass {
+  Camera cam;
+  GLuint fbo = 0;
+  int targetWidth = 0, targetHeight = 0;
+  GLint vx = 0, vy = 0;
+  GLsizei vw = 1, vh = 1;
+  Mat4 view, proj, viewProj;
+  std::vector<Batch> batches;
+  size_t firstBlended = 0;
 };
 
 // An offscreen colour + depth target the 3D scene renders into before it reaches the window.
@@ -56,6 +70,8 @@ struct Renderer::Impl {
   std::vector<Material> materials;
   std::vector<bool> materialAlive;
   std::array<MeshId, 7> primitives{};
+  // Coarser versions of the curved primitives for things that cover few pixels: [kind][level].
+  std::map<uint32_t, std::array<uint32_t, 3>> lods;
   TextureId white, flatNormal, circle, iconTexture, whiteCube, waterBump;
   FontLibrary fonts;
   IconAtlas iconAtlas;
@@ -64,6 +80,11 @@ struct Renderer::Impl {
   // programs by variant key ("lit|SHADOWS|...")
   std::map<std::string, std::unique_ptr<gl::Program>> programs;
   std::string shaderError;
+  // Instance data streams through a ring of buffers: the one written this frame was last read
+  // three frames ago, so updating it never waits for the GPU or reallocates.
+  std::array<GLuint, 3> instanceRing{};
+  std::array<size_t, 3> ringCapacity{};
+  int ringIndex = 0;
   GLuint instanceVbo = 0;
   GLuint uiVao = 0, uiVbo = 0;
   uint64_t passCounter = 0;
@@ -73,10 +94,10 @@ struct Renderer::Impl {
   Lighting lighting;
   QualitySettings quality = QualitySettings::forLevel(1);
   float time = 0;
+  bool softwareGl = false;
 
   // frame
   int frameWidth = 0, frameHeight = 0;
-  int targetWidth = 0, targetHeight = 0;  // of the framebuffer the current camera draws into
   std::vector<DrawItem> items;
   std::vector<Camera> cameras;
   FrameStats stats;
@@ -88,12 +109,23 @@ struct Renderer::Impl {
   int shadowSize = 0;
   bool shadowsThisFrame = false;
   Mat4 shadowMatrix;
+  Mat4 lightViewProj;
   float shadowTexelWorld = 0;
+
+  // the sky as drawn this frame: one of its cubemaps or their cross-fade
+  GLuint skyCube = 0;
+  GLuint skyBlendTex = 0, skyBlendFbo = 0, quadVao = 0, quadVbo = 0;
+  int skyBlendSize = 0;
+  GLuint skyBlendFrom = 0, skyBlendTo = 0;
+  float skyBlendLerp = -1;
 
   // scratch reused between frames
   std::vector<uint32_t> visible;
-  std::vector<InstanceData> instances;
-  std::vector<Batch> batches;
+  std::vector<float> sortDepth;  // by item index
+  std::vector<uint32_t> drawMesh;  // by item index: the mesh or its level of detail
+  std::vector<InstanceData> instances;  // the whole frame's, all passes
+  std::vector<Batch> shadowBatches;
+  std::vector<CameraPass> passes;
 
   // ---- helpers (Renderer.cpp) ----
   GpuMesh* gpuMesh(MeshId id);
@@ -103,12 +135,16 @@ struct Renderer::Impl {
                        const char* fs);
   void bindTexture(int unit, TextureId id, TextureId fallback);
   MeshId uploadMesh(const MeshData& data);
+  uint32_t lodMesh(uint32_t mesh, float projectedRadiusPx) const;
   TextureId addTexture(GpuTexture t);
 
   // ---- passes ----
-  void renderCamera(const Camera& cam);                             // ScenePass.cpp
-  void drawSky(const Camera& cam, const Mat4& proj, const Mat4& view);  // ScenePass.cpp
-  void renderShadows(const Camera& mainCam);                        // Shadows.cpp
+  void prepareCamera(CameraPass& pass);                             // ScenePass.cpp
+  void drawCamera(const CameraPass& pass);                          // ScenePass.cpp
+  void drawSky(const Camera& cam, const Mat4& proj, const Mat4& view);  // SkyPass.cpp
+  GLuint resolveSkyCube();                                          // SkyPass.cpp
+  void prepareShadows(const Camera& mainCam);                       // Shadows.cpp
+  void drawShadows();                                               // Shadows.cpp
   void ensureShadowMap(int size);                                   // Shadows.cpp
   void renderUi();                                                  // UiRender.cpp
   void uploadInstances();

@@ -10,7 +10,7 @@ namespace rm::gfx {
 namespace {
 
 constexpr int kUnitMain = 0, kUnitEmission = 1, kUnitBump = 2, kUnitReflection = 3, kUnitRefraction = 4,
-              kUnitEnv1 = 5, kUnitEnv2 = 6, kUnitShadow = 7;
+              kUnitEnv1 = 5, kUnitShadow = 7;
 
 float maxScale(const Mat4& m) {
   auto col = [&](int c) { return Vec3{m.at(0, c), m.at(1, c), m.at(2, c)}.sqrLength(); };
@@ -31,11 +31,99 @@ bool hasKeyword(const std::set<std::string>& global, const Material& m, const ch
 
 }  // namespace
 
-void Renderer::Impl::renderCamera(const Camera& cam) {
-  const Rect px = pixelRect(cam, static_cast<float>(targetWidth), static_cast<float>(targetHeight));
-  const GLint vx = static_cast<GLint>(std::lround(px.x)), vy = static_cast<GLint>(std::lround(px.y));
-  const GLsizei vw = std::max(1, static_cast<GLsizei>(std::lround(px.width)));
-  const GLsizei vh = std::max(1, static_cast<GLsizei>(std::lround(px.height)));
+void Renderer::Impl::prepareCamera(CameraPass& pass) {
+  const Camera& cam = pass.cam;
+  const Rect px = pixelRect(cam, static_cast<float>(pass.targetWidth), static_cast<float>(pass.targetHeight));
+  pass.vx = static_cast<GLint>(std::lround(px.x));
+  pass.vy = static_cast<GLint>(std::lround(px.y));
+  pass.vw = std::max(1, static_cast<GLsizei>(std::lround(px.width)));
+  pass.vh = std::max(1, static_cast<GLsizei>(std::lround(px.height)));
+  const GLsizei vh = pass.vh;
+  const float aspect = static_cast<float>(pass.vw) / static_cast<float>(vh);
+  pass.view = viewMatrix(cam);
+  pass.proj = projectionMatrix(cam, aspect);
+  pass.viewProj = pass.proj * pass.view;
+  const Frustum frustum = Frustum::fromMatrix(pass.viewProj);
+  const Vec3 camForward = cam.rotation.normalized() * Vec3::forward();
+
+  // ---- cull ----
+  visible.clear();
+  sortDepth.resize(items.size());
+  drawMesh.resize(items.size());
+  const float pixelsPerUnit = vh * 0.5f / std::tan(cam.fieldOfView * kDeg2Rad * 0.5f);
+  const float pixelsPerUnitOrtho = vh * 0.5f / std::max(cam.orthographicSize, 1e-4f);
+  for (uint32_t i = 0; i < items.size(); ++i) {
+    const DrawItem& it = items[i];
+    const GpuMesh* m = gpuMesh(it.mesh);
+    const Material* mat = findMaterial(it.material);
+    if (!m || !mat || mat->shader == ShaderKind::Sky || !cam.seesLayer(it.layer)) {
+      ++stats.culled;
+      continue;
+    }
+    const Vec3 c = it.world.multiplyPoint3x4(m->bounds.center());
+    if (!frustum.intersectsSphere(c, m->bounds.radius() * maxScale(it.world))) {
+      ++stats.culled;
+      continue;
+    }
+    visible.push_back(i);
+    const float radius = m->bounds.radius() * maxScale(it.world);
+    const float ahead = Vec3::dot(c - cam.position, camForward);
+    drawMesh[i] = lodMesh(it.mesh.value, cam.orthographic ? radius * pixelsPerUnitOrtho : radius * pixelsPerUnit / std::max(ahead, 0.01f));
+    // Far side of the bounds: small things sort by distance, huge ground planes go last, so
+    // early depth rejection skips the most pixels.
+    sortDepth[i] = Vec3::dot(c - cam.position, camForward) + m->bounds.radius() * maxScale(it.world);
+  }
+  const auto split = std::stable_partition(visible.begin(), visible.end(),
+                                           [&](uint32_t i) { return !findMaterial(items[i].material)->blended(); });
+  const size_t opaqueCount = static_cast<size_t>(split - visible.begin());
+  // Opaque: group identical mesh + material runs, near to far inside each run. Blended: far to
+  // near so blending composes.
+  std::sort(visible.begin(), split, [&](uint32_t a, uint32_t b) {
+    const DrawItem &x = items[a], &y = items[b];
+    const int qx = materials[x.material.value - 1].queue(), qy = materials[y.material.value - 1].queue();
+    if (qx != qy) return qx < qy;
+    if (x.material != y.material) return x.material < y.material;
+    if (drawMesh[a] != drawMesh[b]) return drawMesh[a] < drawMesh[b];
+    return sortDepth[a] < sortDepth[b];
+  });
+  std::stable_sort(split, visible.end(), [&](uint32_t a, uint32_t b) {
+    const int qa = materials[items[a].material.value - 1].queue(), qb = materials[items[b].material.value - 1].queue();
+    if (qa != qb) return qa < qb;
+    return sortDepth[a] > sortDepth[b];
+  });
+
+  // ---- batches appended to the frame's instance stream ----
+  std::vector<Batch>& batches = pass.batches;
+  batches.clear();
+  const uint32_t base = static_cast<uint32_t>(instances.size());
+  instances.resize(base + visible.size());
+  size_t opaqueBatches = 0;
+  for (uint32_t k = 0; k < visible.size(); ++k) {
+    const DrawItem& it = items[visible[k]];
+    toInstance(it, instances[base + k]);
+    const uint32_t mesh = drawMesh[visible[k]];
+    const bool opaque = k < opaqueCount;
+    if (!batches.empty() && batches.back().mesh == mesh && batches.back().material == it.material.value &&
+        opaque == (k - 1 < opaqueCount))
+      ++batches.back().count;
+    else
+      batches.push_back({mesh, it.material.value, base + k, 1, sortDepth[visible[k]]});
+    if (opaque) opaqueBatches = batches.size();
+  }
+  // Opaque batches of a queue go in order of their nearest instance.
+  std::stable_sort(batches.begin(), batches.begin() + opaqueBatches, [&](const Batch& a, const Batch& b) {
+    const int qa = materials[a.material - 1].queue(), qb = materials[b.material - 1].queue();
+    if (qa != qb) return qa < qb;
+    return a.depth < b.depth;
+  });
+  pass.firstBlended = opaqueBatches;
+}
+
+void Renderer::Impl::drawCamera(const CameraPass& pass) {
+  const Camera& cam = pass.cam;
+  const GLint vx = pass.vx, vy = pass.vy;
+  const GLsizei vw = pass.vw, vh = pass.vh;
+  const Mat4& viewProj = pass.viewProj;
   glViewport(vx, vy, vw, vh);
   glScissor(vx, vy, vw, vh);
   glEnable(GL_SCISSOR_TEST);
@@ -52,78 +140,13 @@ void Renderer::Impl::renderCamera(const Camera& cam) {
   }
   glClearColor(cam.background.r, cam.background.g, cam.background.b, cam.background.a);
   if (clearBits) glClear(clearBits);
-
-  const float aspect = static_cast<float>(vw) / static_cast<float>(vh);
-  const Mat4 view = viewMatrix(cam);
-  const Mat4 proj = projectionMatrix(cam, aspect);
-  const Mat4 viewProj = proj * view;
-  const Frustum frustum = Frustum::fromMatrix(viewProj);
-  const Vec3 camForward = cam.rotation.normalized() * Vec3::forward();
-
-  // ---- cull ----
-  visible.clear();
-  for (uint32_t i = 0; i < items.size(); ++i) {
-    const DrawItem& it = items[i];
-    const GpuMesh* m = gpuMesh(it.mesh);
-    const Material* mat = findMaterial(it.material);
-    if (!m || !mat || mat->shader == ShaderKind::Sky || !cam.seesLayer(it.layer)) {
-      ++stats.culled;
-      continue;
-    }
-    const Vec3 c = it.world.multiplyPoint3x4(m->bounds.center());
-    if (!frustum.intersectsSphere(c, m->bounds.radius() * maxScale(it.world))) {
-      ++stats.culled;
-      continue;
-    }
-    visible.push_back(i);
-  }
-  const auto split = std::stable_partition(visible.begin(), visible.end(),
-                                           [&](uint32_t i) { return !findMaterial(items[i].material)->blended(); });
-  const size_t opaqueCount = static_cast<size_t>(split - visible.begin());
-  // Opaque: group identical mesh + material runs. Blended: far to near so blending composes.
-  std::sort(visible.begin(), split, [&](uint32_t a, uint32_t b) {
-    const DrawItem &x = items[a], &y = items[b];
-    const int qx = materials[x.material.value - 1].queue(), qy = materials[y.material.value - 1].queue();
-    if (qx != qy) return qx < qy;
-    if (x.material != y.material) return x.material < y.material;
-    return x.mesh < y.mesh;
-  });
-  std::vector<float> depth(items.size());
-  for (auto it = split; it != visible.end(); ++it)
-    depth[*it] = Vec3::dot(Vec3{items[*it].world.at(0, 3), items[*it].world.at(1, 3), items[*it].world.at(2, 3)} -
-                               cam.position, camForward);
-  std::stable_sort(split, visible.end(), [&](uint32_t a, uint32_t b) {
-    const int qa = materials[items[a].material.value - 1].queue(), qb = materials[items[b].material.value - 1].queue();
-    if (qa != qb) return qa < qb;
-    return depth[a] > depth[b];
-  });
-
-  // ---- batches and the instance stream ----
-  instances.resize(visible.size());
-  batches.clear();
-  for (uint32_t k = 0; k < visible.size(); ++k) {
-    const DrawItem& it = items[visible[k]];
-    toInstance(it, instances[k]);
-    if (!batches.empty() && batches.back().mesh == it.mesh.value && batches.back().material == it.material.value &&
-        (k < opaqueCount) == (batches.back().first < opaqueCount))
-      ++batches.back().count;
-    else
-      batches.push_back({it.mesh.value, it.material.value, k, 1});
-  }
-  if (!instances.empty()) uploadInstances();
+  const std::vector<Batch>& batches = pass.batches;
 
   // ---- frame-wide uniforms ----
   ++passCounter;
-  const GpuTexture* env1 = skyMat ? gpuTexture(skyMat->texture("_Cubemap1")) : nullptr;
-  const GpuTexture* env2 = skyMat ? gpuTexture(skyMat->texture("_Cubemap2")) : nullptr;
-  if (env1 && env1->target != GL_TEXTURE_CUBE_MAP) env1 = nullptr;
-  if (env2 && env2->target != GL_TEXTURE_CUBE_MAP) env2 = nullptr;
-  if (!env2) env2 = env1;
   const GLuint fallbackCube = gpuTexture(whiteCube)->tex;
   glActiveTexture(GL_TEXTURE0 + kUnitEnv1);
-  glBindTexture(GL_TEXTURE_CUBE_MAP, env1 ? env1->tex : fallbackCube);
-  glActiveTexture(GL_TEXTURE0 + kUnitEnv2);
-  glBindTexture(GL_TEXTURE_CUBE_MAP, env2 ? env2->tex : fallbackCube);
+  glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube ? skyCube : fallbackCube);
   glActiveTexture(GL_TEXTURE0 + kUnitShadow);
   glBindTexture(GL_TEXTURE_2D, shadowsThisFrame ? shadowTex : 0);
   // Point lights nearest the camera win the per-pixel slots.
@@ -145,13 +168,11 @@ void Renderer::Impl::renderCamera(const Camera& cam) {
     p.setRgb("uAmbEquator", L.ambientEquator * L.ambientIntensity);
     p.setRgb("uAmbGround", L.ambientGround * L.ambientIntensity);
     p.set("uFogColor", L.fog.color);
-    const float mode = !L.fog.enabled ? 0.0f : L.fog.mode == FogMode::Linear ? 1.0f : L.fog.mode == FogMode::Exponential ? 2.0f : 3.0f;
-    p.set("uFog", Vec4{mode, L.fog.density, L.fog.start, L.fog.end});
+    p.set("uFog", Vec4{0, L.fog.density, L.fog.start, L.fog.end});
     p.set("uEnv1", kUnitEnv1);
-    p.set("uEnv2", kUnitEnv2);
-    p.set("uEnv", Vec4{skyMat ? clamp01(skyMat->getFloat("_Lerp")) : 0.0f,
+    p.set("uEnv", Vec4{0,
                        skyMat ? skyMat->getFloat("_Rotation") * kDeg2Rad : 0.0f, L.reflectionIntensity, 0});
-    const Color envTint = env1 ? (skyMat->color("_Tint") * skyMat->getFloat("_Exposure", 1.0f)) : L.ambientSky;
+    const Color envTint = skyCube ? (skyMat->color("_Tint") * skyMat->getFloat("_Exposure", 1.0f)) : L.ambientSky;
     p.setRgb("uEnvTint", envTint);
     p.set("uPointCount", pointCount);
     for (int i = 0; i < pointCount; ++i) {
@@ -170,26 +191,32 @@ void Renderer::Impl::renderCamera(const Camera& cam) {
     }
   };
 
+  const char* fogDefine = !lighting.fog.enabled                         ? nullptr
+                          : lighting.fog.mode == FogMode::Linear      ? "FOG_LINEAR"
+                          : lighting.fog.mode == FogMode::Exponential ? "FOG_EXP"
+                                                                      : "FOG_EXP2";
   auto programFor = [&](const Material& m) -> gl::Program* {
     std::vector<std::string> defs;
+    if (fogDefine) defs.push_back(fogDefine);
+    if (gpuTexture(m.texture("_MainTex"))) defs.push_back("MAIN_TEX");
+    if (m.shader == ShaderKind::Unlit) return program("unlit", defs, shaders::kSceneVertex, shaders::kUnlitFragment);
     if (shadowsThisFrame) defs.push_back("SHADOWS");
-    if (lighting.fog.enabled) defs.push_back("FOG");
-    if (m.shader == ShaderKind::Lit || m.shader == ShaderKind::Transparent) {
+    const bool lit = m.shader == ShaderKind::Lit || m.shader == ShaderKind::Transparent;
+    if (lit) {
       if (pointCount > 0) defs.push_back("POINT_LIGHTS");
-      if (m.getFloat("_Glossiness") > 0.0f) defs.push_back("GLOSSY");
-      if (m.color("_EmissionColor", Color::black()) != Color::black()) defs.push_back("EMISSION");
+      const Color e = m.color("_EmissionColor", Color::black());
+      if (e.r > 0 || e.g > 0 || e.b > 0) defs.push_back("EMISSION");
+      if (m.getFloat("_Glossiness") > 0) defs.push_back("GLOSS");
+      if (m.doubleSided) defs.push_back("DOUBLE_SIDED");
     }
     switch (m.shader) {
       case ShaderKind::Lit: return program("lit", defs, shaders::kSceneVertex, shaders::kLitFragment);
       case ShaderKind::Transparent:
         defs.push_back("TRANSPARENT");
         return program("lit", defs, shaders::kSceneVertex, shaders::kLitFragment);
-      case ShaderKind::Unlit:
-        return program("unlit", lighting.fog.enabled ? std::vector<std::string>{"FOG"} : std::vector<std::string>{},
-                       shaders::kSceneVertex, shaders::kUnlitFragment);
+      case ShaderKind::Unlit: return nullptr;
       case ShaderKind::Water:
         if (hasKeyword(keywords, m, kKeywordReflectiveWater)) defs.push_back(kKeywordReflectiveWater);
-        if (gpuTexture(m.texture("_RefractionTex"))) defs.push_back("REFRACTION");
         return program("water", defs, shaders::kSceneVertex, shaders::kWaterFragment);
       case ShaderKind::Sky: return nullptr;
     }
@@ -276,64 +303,16 @@ void Renderer::Impl::renderCamera(const Camera& cam) {
     }
   };
 
-  size_t firstBlended = 0;
-  while (firstBlended < batches.size() && batches[firstBlended].first < opaqueCount) ++firstBlended;
   glCullFace(GL_BACK);
-  drawBatches(0, firstBlended);
-  if (cam.clear == ClearMode::Skybox && skyMat) drawSky(cam, proj, view);
-  drawBatches(firstBlended, batches.size());
+  drawBatches(0, pass.firstBlended);
+  if (cam.clear == ClearMode::Skybox && skyMat) drawSky(cam, pass.proj, pass.view);
+  glBindVertexArray(0);
+  drawBatches(pass.firstBlended, batches.size());
 
   glBindVertexArray(0);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glDisable(GL_SCISSOR_TEST);
-}
-
-void Renderer::Impl::drawSky(const Camera&, const Mat4& proj, const Mat4& view) {
-  const Material* sky = findMaterial(lighting.skybox);
-  if (!sky) return;
-  const GpuTexture* c1 = gpuTexture(sky->texture("_Cubemap1"));
-  const GpuTexture* c2 = gpuTexture(sky->texture("_Cubemap2"));
-  if (!c1 || c1->target != GL_TEXTURE_CUBE_MAP) c1 = gpuTexture(whiteCube);
-  if (!c2 || c2->target != GL_TEXTURE_CUBE_MAP) c2 = c1;
-  // Only a cross-fade in progress samples both skies; at its ends the one shown is the first.
-  const float lerp = clamp01(sky->getFloat("_Lerp"));
-  const bool blend = c1 != c2 && lerp > 0.0f && lerp < 1.0f;
-  if (!blend && lerp >= 1.0f) c1 = c2;
-  gl::Program* p = program("sky", blend ? std::vector<std::string>{"SKY_BLEND"} : std::vector<std::string>{},
-                           shaders::kSkyVertex, shaders::kSkyFragment);
-  if (!p) return;
-  Mat4 rotOnly = view;
-  rotOnly.at(0, 3) = rotOnly.at(1, 3) = rotOnly.at(2, 3) = 0.0f;
-  glUseProgram(p->id());
-  p->set("uSkyViewProj", proj * rotOnly);
-  glActiveTexture(GL_TEXTURE0 + kUnitMain);
-  glBindTexture(GL_TEXTURE_CUBE_MAP, c1->tex);
-  glActiveTexture(GL_TEXTURE0 + kUnitEmission);
-  glBindTexture(GL_TEXTURE_CUBE_MAP, c2->tex);
-  p->set("uCube1", kUnitMain);
-  p->set("uCube2", kUnitEmission);
-  p->set("uLerp", clamp01(sky->getFloat("_Lerp")));
-  p->set("uRotation", sky->getFloat("_Rotation") * kDeg2Rad);
-  p->set("uTint", sky->color("_Tint"));
-  p->set("uExposure", sky->getFloat("_Exposure", 1.0f));
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
-  glDepthMask(GL_FALSE);
-  glDepthFunc(GL_LEQUAL);
-  const GpuMesh& box = meshes[primitives[static_cast<int>(Primitive::Box)].value - 1];
-  glBindVertexArray(box.vao);
-  // The box VAO also carries instance attributes; a plain draw must not read them.
-  for (int c = 0; c < 5; ++c) glDisableVertexAttribArray(shaders::kInstanceMatrix + c);
-  glDrawElements(GL_TRIANGLES, box.indexCount, GL_UNSIGNED_INT, nullptr);
-  for (int c = 0; c < 5; ++c) glEnableVertexAttribArray(shaders::kInstanceMatrix + c);
-  ++stats.drawCalls;
-  glDepthFunc(GL_LESS);
-  glDepthMask(GL_TRUE);
-  glActiveTexture(GL_TEXTURE0 + kUnitMain);
-  glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
-  glActiveTexture(GL_TEXTURE0 + kUnitEmission);
-  glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
 }
 
 }  // namespace rm::gfx

@@ -36,6 +36,8 @@ Image Renderer::readTexture(TextureId id) {
   return img;
 }
 
+void Renderer::finish() { glFinish(); }
+
 bool Renderer::screenshot(const std::string& path) { return savePng(path, readPixels()); }
 
 std::string Renderer::lastGlError() {

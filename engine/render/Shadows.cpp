@@ -30,7 +30,7 @@ void Renderer::Impl::ensureShadowMap(int size) {
   shadowSize = size;
 }
 
-void Renderer::Impl::renderShadows(const Camera& cam) {
+void Renderer::Impl::prepareShadows(const Camera& cam) {
   const int size = quality.shadowMapSize;
   ensureShadowMap(size);
 
@@ -64,13 +64,15 @@ void Renderer::Impl::renderShadows(const Camera& cam) {
   ls.x = std::floor(ls.x / texel) * texel;
   ls.y = std::floor(ls.y / texel) * texel;
   light.position = lightRot * ls - lighting.sun.direction() * backOff;
-  const Mat4 lightViewProj = viewProjection(light, 1.0f, 1.0f);
+  lightViewProj = viewProjection(light, 1.0f, 1.0f);
   Mat4 bias = Mat4::translate({0.5f, 0.5f, 0.5f}) * Mat4::scale({0.5f, 0.5f, 0.5f});
   shadowMatrix = bias * lightViewProj;
   shadowTexelWorld = texel;
   const Frustum frustum = Frustum::fromMatrix(lightViewProj);
 
   visible.clear();
+  drawMesh.resize(items.size());
+  const float pixelsPerUnit = h * 0.5f / std::tan(cam.fieldOfView * kDeg2Rad * 0.5f);
   for (uint32_t i = 0; i < items.size(); ++i) {
     const DrawItem& it = items[i];
     if (!it.castShadows) continue;
@@ -81,36 +83,43 @@ void Renderer::Impl::renderShadows(const Camera& cam) {
     const float r = m->bounds.radius() * std::sqrt(std::max({Vec3{it.world.at(0, 0), it.world.at(1, 0), it.world.at(2, 0)}.sqrLength(),
                                                              Vec3{it.world.at(0, 1), it.world.at(1, 1), it.world.at(2, 1)}.sqrLength(),
                                                              Vec3{it.world.at(0, 2), it.world.at(1, 2), it.world.at(2, 2)}.sqrLength()}));
-    if (frustum.intersectsSphere(c, r)) visible.push_back(i);
+    if (!frustum.intersectsSphere(c, r)) continue;
+    visible.push_back(i);
+    // Silhouettes in a shadow map need even less detail than on screen.
+    drawMesh[i] = lodMesh(it.mesh.value, 0.5f * r * pixelsPerUnit / std::max(Vec3::distance(c, cam.position), 0.01f));
   }
   // Depth only: material does not matter, so batches are per mesh.
-  std::sort(visible.begin(), visible.end(), [&](uint32_t a, uint32_t b) { return items[a].mesh < items[b].mesh; });
-  instances.resize(visible.size());
-  batches.clear();
+  std::sort(visible.begin(), visible.end(), [&](uint32_t a, uint32_t b) { return drawMesh[a] < drawMesh[b]; });
+  const uint32_t base = static_cast<uint32_t>(instances.size());
+  instances.resize(base + visible.size());
+  shadowBatches.clear();
   for (uint32_t k = 0; k < visible.size(); ++k) {
     const DrawItem& it = items[visible[k]];
-    std::copy(std::begin(it.world.m), std::end(it.world.m), instances[k].m);
-    if (!batches.empty() && batches.back().mesh == it.mesh.value)
-      ++batches.back().count;
+    std::copy(std::begin(it.world.m), std::end(it.world.m), instances[base + k].m);
+    const uint32_t mesh = drawMesh[visible[k]];
+    if (!shadowBatches.empty() && shadowBatches.back().mesh == mesh)
+      ++shadowBatches.back().count;
     else
-      batches.push_back({it.mesh.value, 0, k, 1});
+      shadowBatches.push_back({mesh, 0, base + k, 1, 0});
   }
+}
 
+void Renderer::Impl::drawShadows() {
+  const int size = shadowSize;
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
   glViewport(0, 0, size, size);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
   gl::Program* p = program("depth", {}, shaders::kDepthVertex, shaders::kDepthFragment);
-  if (!p || batches.empty()) return;
-  uploadInstances();
+  if (!p || shadowBatches.empty()) return;
   glUseProgram(p->id());
   p->set("uViewProj", lightViewProj);
   // Slope-scaled offset plus the receivers' normal offset keep lit faces free of acne.
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
   glDisable(GL_CULL_FACE);
-  for (const Batch& b : batches) {
+  for (const Batch& b : shadowBatches) {
     const GpuMesh& mesh = meshes[b.mesh - 1];
     glBindVertexArray(mesh.vao);
     bindInstances(b.first);

@@ -21,14 +21,11 @@ gfx::Align horizontal(TextAlign a) {
   switch (a) {
     case TextAlign::UpperLeft:
     case TextAlign::MiddleLeft:
-    case TextAlign::LowerLeft:
-      return gfx::Align::Left;
+    case TextAlign::LowerLeft: return gfx::Align::Left;
     case TextAlign::UpperRight:
     case TextAlign::MiddleRight:
-    case TextAlign::LowerRight:
-      return gfx::Align::Right;
-    default:
-      return gfx::Align::Center;
+    case TextAlign::LowerRight: return gfx::Align::Right;
+    default: return gfx::Align::Center;
   }
 }
 
@@ -36,25 +33,19 @@ gfx::VAlign vertical(TextAlign a) {
   switch (a) {
     case TextAlign::UpperLeft:
     case TextAlign::UpperCenter:
-    case TextAlign::UpperRight:
-      return gfx::VAlign::Top;
+    case TextAlign::UpperRight: return gfx::VAlign::Top;
     case TextAlign::LowerLeft:
     case TextAlign::LowerCenter:
-    case TextAlign::LowerRight:
-      return gfx::VAlign::Bottom;
-    default:
-      return gfx::VAlign::Middle;
+    case TextAlign::LowerRight: return gfx::VAlign::Bottom;
+    default: return gfx::VAlign::Middle;
   }
 }
 
 gfx::FillMethod fillMethod(FillMethod m) {
   switch (m) {
-    case FillMethod::Vertical:
-      return gfx::FillMethod::Vertical;
-    case FillMethod::Radial360:
-      return gfx::FillMethod::Radial360;
-    default:
-      return gfx::FillMethod::Horizontal;
+    case FillMethod::Vertical: return gfx::FillMethod::Vertical;
+    case FillMethod::Radial360: return gfx::FillMethod::Radial360;
+    default: return gfx::FillMethod::Horizontal;
   }
 }
 
@@ -85,17 +76,16 @@ class Painter {
 
     // The press tint of a button (or hold button) colours the image on its object.
     Color tint = Color::white();
-    if (button)
-      tint = !button->interactable     ? button->disabledColor
-             : button->pressedInternal ? button->pressedColor
-                                       : button->normalColor;
+    if (button) tint = !button->interactable ? button->disabledColor
+                       : button->pressedInternal ? button->pressedColor
+                                                 : button->normalColor;
     if (hold && hold->held()) tint = button ? button->pressedColor : Color{0.78f, 0.78f, 0.78f, 1};
 
     for (auto& c : go.components()) {
       if (!c->enabled()) continue;
       if (auto* img = dynamic_cast<const Image*>(c.get())) {
         hasImage = true;
-        image(*img, r, scale, tint, button != nullptr || hold != nullptr, wheel, stick != nullptr);
+        image(*img, r, scale, tint, button != nullptr || hold != nullptr, wheel);
       } else if (auto* text = dynamic_cast<const Text*>(c.get())) {
         label(*text, r, scale);
       } else if (auto* slider = dynamic_cast<const Slider*>(c.get())) {
@@ -108,7 +98,7 @@ class Painter {
     if (button && !hasImage) {
       gfx::ButtonLook look;
       look.cornerRadius = 12.0f * scale;
-      const gfx::ButtonState state = !button->interactable     ? gfx::ButtonState::Disabled
+      const gfx::ButtonState state = !button->interactable ? gfx::ButtonState::Disabled
                                      : button->pressedInternal ? gfx::ButtonState::Pressed
                                                                : gfx::ButtonState::Normal;
       p_.button(r, look, state);
@@ -123,8 +113,7 @@ class Painter {
     return textures_.sprite(name);
   }
 
-  void image(const Image& img, Rect r, float scale, Color tint, bool pressable, const SteeringWheel* wheel,
-             bool round) {
+  void image(const Image& img, Rect r, float scale, Color tint, bool pressable, const SteeringWheel* wheel) {
     const Color c = times(img.color, tint);
     if (c.a <= 0.0f) return;
     SceneTextures::Sprite s = spriteOf(img.sprite);
@@ -135,9 +124,6 @@ class Painter {
       p_.rotatedImage(dst, -wheel->angle(), s.texture, c, s.uv);
     } else if (img.imageType == ImageType::Filled) {
       p_.filledImage(dst, s.texture, fillMethod(img.fillMethod), img.fillAmount, 0, true, c, s.uv);
-    } else if (!s.found && round) {
-      const float side = std::min(dst.width, dst.height);
-      p_.roundedRect(square(dst.center(), side), side * 0.5f, c);  // a stick's base is a disc
     } else if (!s.found && pressable) {
       p_.roundedRect(dst, std::min(12.0f * scale, std::min(dst.width, dst.height) * 0.25f), c);
     } else {

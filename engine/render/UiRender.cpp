@@ -9,7 +9,6 @@ void Renderer::Impl::renderUi() {
   const auto& cmds = painter->commands();
   if (verts.empty()) return;
   gl::Program* p = program("ui", {}, shaders::kUiVertex, shaders::kUiFragment);
-  gl::Program* solid = program("ui", {"UI_SOLID"}, shaders::kUiVertex, shaders::kUiFragment);
   if (!p) return;
   glViewport(0, 0, frameWidth, frameHeight);
   glDisable(GL_DEPTH_TEST);
@@ -18,13 +17,9 @@ void Renderer::Impl::renderUi() {
   glEnable(GL_BLEND);
   // Straight alpha for colour; alpha accumulates so UI rendered into targets composes too.
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  for (gl::Program* q : {solid, p})
-    if (q) {
-      glUseProgram(q->id());
-      q->set("uScreen", Vec2{static_cast<float>(frameWidth), static_cast<float>(frameHeight)});
-      q->set("uTex", 0);
-    }
-  gl::Program* current = p;
+  glUseProgram(p->id());
+  p->set("uScreen", Vec2{static_cast<float>(frameWidth), static_cast<float>(frameHeight)});
+  p->set("uTex", 0);
   glBindVertexArray(uiVao);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UiVertex)), verts.data(), GL_STREAM_DRAW);
@@ -37,13 +32,7 @@ void Renderer::Impl::renderUi() {
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
-    // Runs on the white texture are plain colour: a software rasteriser skips the sampling.
-    gl::Program* want = solid && (!c.texture || c.texture == white) ? solid : p;
-    if (want != current) {
-      glUseProgram(want->id());
-      current = want;
-    }
-    if (want == p) bindTexture(0, c.texture, white);
+    bindTexture(0, c.texture, white);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.first), static_cast<GLsizei>(c.count));
     ++stats.drawCalls;
     ++stats.uiDrawCalls;

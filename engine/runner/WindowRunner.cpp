@@ -62,8 +62,7 @@ std::string openSession(Session& s, const CliOptions& o, bool hidden) {
   h.saveDir = o.saveDir;
   h.seed = o.seed;
   h.logFile = o.logFile;
-  h.screenSize = {static_cast<float>(s.window->drawableWidth()),
-                  static_cast<float>(s.window->drawableHeight())};
+  h.screenSize = {static_cast<float>(s.window->drawableWidth()), static_cast<float>(s.window->drawableHeight())};
   h.renderer = s.renderer.get();
   s.host = std::make_unique<GameHost>(h);
   return startGame(*s.host, o);
@@ -71,8 +70,7 @@ std::string openSession(Session& s, const CliOptions& o, bool hidden) {
 
 Vec2 pointerScale(const window::Window& w) {
   if (w.width() <= 0 || w.height() <= 0) return {1, 1};
-  return {static_cast<float>(w.drawableWidth()) / w.width(),
-          static_cast<float>(w.drawableHeight()) / w.height()};
+  return {static_cast<float>(w.drawableWidth()) / w.width(), static_cast<float>(w.drawableHeight()) / w.height()};
 }
 
 // Pumps the window's events into the game; false once the window is closed.
@@ -80,14 +78,9 @@ bool pump(window::Window& win, WindowInput& input, bool& textOn) {
   bool alive = true;
   for (const window::Event& e : win.pollEvents()) {
     switch (input.handle(e)) {
-      case WindowInput::Action::Quit:
-        alive = false;
-        break;
-      case WindowInput::Action::ToggleFullscreen:
-        win.setFullscreen(!win.fullscreen());
-        break;
-      case WindowInput::Action::None:
-        break;
+      case WindowInput::Action::Quit: alive = false; break;
+      case WindowInput::Action::ToggleFullscreen: win.setFullscreen(!win.fullscreen()); break;
+      case WindowInput::Action::None: break;
     }
     if (e.type == window::EventType::Resized) input.setPointerScale(pointerScale(win));
   }

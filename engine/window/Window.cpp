@@ -164,6 +164,11 @@ bool Window::displayAvailable() {
 
 const std::string& Window::lastError() { return errorText(); }
 
+std::string Window::videoDriver() {
+  const char* d = SDL_GetCurrentVideoDriver();
+  return d ? d : "";
+}
+
 std::unique_ptr<Window> Window::create(const WindowConfig& config) {
   if (!initVideo()) return nullptr;
   auto impl = std::make_unique<Impl>();

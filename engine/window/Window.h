@@ -63,6 +63,8 @@ class Window {
   static bool displayAvailable();
   // Why the last create/displayAvailable failed, e.g. "SDL video: No available video device".
   static const std::string& lastError();
+  // The SDL video driver in use ("x11", "wayland", "offscreen", ...), empty before any window.
+  static std::string videoDriver();
 
   static std::unique_ptr<Window> create(const WindowConfig& config = {});
   // A hidden window whose GL context renders normally, for screenshots, tests and benchmarks.

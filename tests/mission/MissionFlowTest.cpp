@@ -291,3 +291,27 @@ TEST(Interruptions, RefuelPanel) {
   EXPECT_EQ(m.store().getInt("ONE"), -500) << "the balance is not checked";
   EXPECT_TRUE(m.active("HUD/RefuelPanel"));
 }
+
+TEST(OnScreenControls, TheCraneLevelCanBeFinishedByTouchAlone) {
+  test::Mission m(4);
+  auto& ui = m.host->ui;
+  auto centre = [&](const std::string& path) { return m.object(path).getComponent<RectTransform>()->screenRect().center(); };
+  auto hold = [&](const std::string& path, float seconds) {
+    ui.pointerDown(centre(path));
+    m.seconds(seconds);
+    ui.pointerUp(centre(path));
+  };
+  m.seconds(5.2f);  // the intro plays out
+  m.click("HUD/StartEngine");
+  ui.pointerDown(centre("HUD/Description2/Go"));  // the mission's description panel first
+  ui.pointerUp(centre("HUD/Description2/Go"));
+  hold("HUD/RccCanvas/Gas", 4.0f);  // to the work site
+  m.seconds(3.5f);                  // the truck's cutscene hands over to the crane
+  ASSERT_TRUE(m.active("HUD/CraneControls"));
+  hold("HUD/CraneControls/Grab", 0.05f);
+  hold("HUD/CraneControls/ArmUp", 1.0f);
+  hold("HUD/CraneControls/TurnRight", 3.0f);
+  hold("HUD/CraneControls/Grab", 0.05f);
+  m.seconds(2.0f);
+  EXPECT_TRUE(m.log().contains("Current Level Completed: 4"));
+}

@@ -32,7 +32,7 @@ TEST(HudControls, ThePedalsDriveAndReverse) {
     float axis;
     bool forward;
   };
-  for (const Case& c : {Case{"HUD/CarControls/Gas", 1, true}, Case{"HUD/CarControls/Brake", -1, false}}) {
+  for (const Case& c : {Case{"HUD/RccCanvas/Gas", 1, true}, Case{"HUD/RccCanvas/Brake", -1, false}}) {
     Driving m(0);
     const Vec3 start = m.ambulance().position();
     const Vec3 ahead = m.ambulance().forward();

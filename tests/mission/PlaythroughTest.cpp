@@ -6,25 +6,13 @@
 #include <cstdio>
 #include <sys/wait.h>
 
+#include "support/RunRescue.h"
 #include "support/TempDir.h"
 
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out;
-};
-
-Outcome run(const std::string& args) {
-  std::string cmd = std::string(RM_RESCUE_EXE) + " " + args + " 2>&1";
-  Outcome r{-1, {}};
-  FILE* p = popen(cmd.c_str(), "r");
-  std::array<char, 4096> buf{};
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
+using rm::test::Outcome;
+Outcome run(const std::string& args) { return rm::test::runRescue(args); }
 
 }  // namespace
 

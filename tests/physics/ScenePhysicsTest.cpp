@@ -103,3 +103,26 @@ TEST(ScenePhysics, FixedJointCarriesABody) {
   game.frames(60, 0.02f);
   EXPECT_LT(game.find("Stone")->transform().position().y, 1.0f) << "falls once the joint is gone";
 }
+
+TEST(ScenePhysics, MeshAndTerrainGroundCarryABody) {
+  struct Case {
+    const char* ground;
+    float restY;
+  };
+  const Case cases[] = {
+      // The box primitive scaled to a 10 x 1 x 10 slab: its top is at 0.5.
+      {R"({"name": "Ground", "scale": [10, 1, 10], "components": [{"type": "MeshRenderer", "mesh": "Box"},
+                                                                {"type": "MeshCollider"}]})", 0.5f},
+      // A 3 x 3 grid of heights 2 under the ball.
+      {R"({"name": "Ground", "position": [-2, 0, -2], "components": [{"type": "TerrainCollider", "gridWidth": 3,
+          "gridDepth": 3, "cellSize": 2, "heights": [2, 2, 2, 2, 2, 2, 2, 2, 2]}]})", 2.0f},
+  };
+  for (const Case& c : cases) {
+    test::TestGame game("S", std::string(R"({"objects": [)") + c.ground + R"(,
+      {"name": "Ball", "position": [0, 5, 0], "components": [{"type": "Rigidbody"}, {"type": "SphereCollider", "radius": 0.5}]}]})");
+    ASSERT_TRUE(game.start("S"));
+    game.frames(150, 0.02f);
+    EXPECT_NEAR(game.find("Ball")->transform().position().y, c.restY + 0.5f, 0.05f) << c.ground;
+    EXPECT_EQ(game.errorLines(), 0);
+  }
+}

@@ -97,3 +97,27 @@ TEST(VehicleController, BoatFloatsAndMoves) {
   EXPECT_GT(boat.speed(), 10.0f);
   EXPECT_LE(boat.speed(), 30.0f * 1.02f);
 }
+
+TEST(VehicleController, EachControlSchemeSteersWithItsOwnInput) {
+  struct Case {
+    ControlType type;
+    const char* axis;  // the on-screen input of that scheme; tilt uses the device's acceleration
+  };
+  for (Case c : {Case{ControlType::TouchButtons, "TouchSteer"}, Case{ControlType::SteeringWheel, "WheelSteer"},
+                 Case{ControlType::Tilt, nullptr}}) {
+    Drive d;
+    d.game.engine().vehicles().setControlType(c.type);
+    if (c.axis)
+      d.game.engine().input().setAxis(c.axis, 1.0f);
+    else
+      d.game.engine().input().setAcceleration({0.5f, 0, 0});
+    d.run(3.0f, 1.0f);
+    EXPECT_GT(d.game.find("Car")->transform().position().x, 2.0f) << "turns right, scheme " << static_cast<int>(c.type);
+  }
+  // Another scheme's input does nothing.
+  Drive d;
+  d.game.engine().vehicles().setControlType(ControlType::TouchButtons);
+  d.game.engine().input().setAxis("WheelSteer", 1.0f);
+  d.run(3.0f, 1.0f);
+  EXPECT_NEAR(d.game.find("Car")->transform().position().x, 0.0f, 0.2f);
+}

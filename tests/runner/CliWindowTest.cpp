@@ -1,31 +1,34 @@
 // The `rescue` program's drawn runs: screenshots and the frame-rate benchmark, with and without a
-// display. Runs that need one skip themselves without it (they run under xvfb-run in CTest).
+// display. Runs that need one skip themselves without it (CTest runs them again on Xvfb).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "engine/render/Image.h"
+#include "support/RunRescue.h"
 #include "support/TempDir.h"
 
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out;
-};
+using rm::test::Outcome;
+using rm::test::runRescue;
 
-Outcome run(const std::string& args, const std::string& env = "") {
-  std::string cmd = env + " " + std::string(RM_RESCUE_EXE) + " " + args + " 2>&1";
-  Outcome r{-1, {}};
-  FILE* p = popen(cmd.c_str(), "r");
-  std::array<char, 4096> buf{};
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+// Runs with the display variables taken away for the call, put back after it.
+Outcome runWithoutDisplay(const std::string& args) {
+  struct Saved {
+    const char* name;
+    std::optional<std::string> value;
+  } saved[] = {{"DISPLAY", {}}, {"WAYLAND_DISPLAY", {}}};
+  for (Saved& s : saved) {
+    if (const char* v = std::getenv(s.name)) s.value = v;
+    unsetenv(s.name);
+  }
+  Outcome r = runRescue(args);
+  for (Saved& s : saved)
+    if (s.value) setenv(s.name, s.value->c_str(), 1);
   return r;
 }
 
@@ -41,19 +44,18 @@ TEST(CliWindow, DrawnRunsRefuseWhatTheyCannotDo) {
   const std::string save = " --save-dir " + (dir / "save").string();
   const std::string shot = " --screenshot " + (dir / "x.png").string();
   struct Case {
-    std::string args, env;
+    std::string args;
+    bool display;
     std::string says;
   };
   const std::vector<Case> cases{
-      {"--headless" + shot + save, "", "--screenshot needs --frames N or --seconds S"},
-      {"--bench-frames 0" + save, "", "--bench-frames needs a whole number >= 1"},
-      {"--headless --frames 2" + shot + save, "env -u DISPLAY -u WAYLAND_DISPLAY",
-       "--screenshot draws in a hidden window, which needs a display"},
-      {"--headless --bench-frames 5" + save, "env -u DISPLAY -u WAYLAND_DISPLAY",
-       "--bench-frames draws in a hidden window, which needs a display"},
+      {"--headless" + shot + save, true, "--screenshot needs --frames N or --seconds S"},
+      {"--bench-frames 0" + save, true, "--bench-frames needs a whole number >= 1"},
+      {"--headless --frames 2" + shot + save, false, "--screenshot draws in a hidden window, which needs a display"},
+      {"--headless --bench-frames 5" + save, false, "--bench-frames draws in a hidden window, which needs a display"},
   };
   for (const Case& c : cases) {
-    Outcome r = run(c.args, c.env);
+    Outcome r = c.display ? runRescue(c.args) : runWithoutDisplay(c.args);
     EXPECT_EQ(r.status, 2) << c.args << "\n" << r.out;
     EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one line:\n" << r.out;
@@ -67,7 +69,7 @@ TEST(CliWindow, ScreenshotsOfHeadlessAndWindowedRunsShowTheScene) {
   const std::string save = " --save-dir " + (dir / "save").string();
   for (const std::string mode : {"--headless", ""}) {
     const auto png = dir / ("demo" + mode + ".png");
-    Outcome r = run(mode + " --scene Demo --frames 70 --screenshot " + png.string() + save);
+    Outcome r = runRescue(mode + " --scene Demo --frames 70 --screenshot " + png.string() + save);
     ASSERT_EQ(r.status, 0) << mode << "\n" << r.out;
     EXPECT_EQ(r.out.find("Error"), std::string::npos) << r.out;
     std::string error;
@@ -81,7 +83,7 @@ TEST(CliWindow, ScreenshotsOfHeadlessAndWindowedRunsShowTheScene) {
   }
   // The headless picture is the same every time: fixed frames, fixed clock.
   const auto again = dir / "again.png";
-  ASSERT_EQ(run("--headless --scene Demo --frames 70 --screenshot " + again.string() + save).status, 0);
+  ASSERT_EQ(runRescue("--headless --scene Demo --frames 70 --screenshot " + again.string() + save).status, 0);
   EXPECT_EQ(rm::gfx::loadPng(again.string()).pixels,
             rm::gfx::loadPng((dir / "demo--headless.png").string()).pixels);
 }
@@ -89,7 +91,7 @@ TEST(CliWindow, ScreenshotsOfHeadlessAndWindowedRunsShowTheScene) {
 TEST(CliWindow, BenchmarkReportsEachQualityLevelAndPeakMemory) {
   if (!haveDisplay()) GTEST_SKIP() << "no display (the CTest run under xvfb-run has one)";
   rm::test::TempDir dir;
-  Outcome r = run("--headless --scene Demo --bench-frames 5 --save-dir " + (dir / "save").string());
+  Outcome r = runRescue("--headless --scene Demo --bench-frames 5 --save-dir " + (dir / "save").string());
   ASSERT_EQ(r.status, 0) << r.out;
   for (const char* line : {"bench: Demo, 1280x720, hidden window",
                            "quality 0: ", "quality 1: ", "quality 2: ", "peak memory (VmHWM): "})

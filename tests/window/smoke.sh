@@ -1,55 +1,42 @@
 #!/usr/bin/env bash
-# The game in its window under a virtual X server with software GL: every scene of the build list
-# (each level of the gameplay scene) runs 120 frames and leaves a screenshot that must exit cleanly,
-# log no GL error and show a picture rather than one flat colour.
-#
-#   smoke.sh RESCUE ASSETS OUT_DIR     exit 0 passed, 1 failed, 77 skipped (no xvfb-run)
-set -euo pipefail
-rescue=$1 assets=$2 out=$3
+# Renders every scene of the build list (each level of the gameplay scene) for 120 frames in a
+# window on Xvfb with Mesa's software GL: no GL error, and a screenshot that is not blank. Then
+# plays two missions through in the window.
+# Usage: smoke.sh RESCUE_EXE OUT_DIR. Exits 77 (skipped) when xvfb-run is missing.
+set -u
+rescue=$1
+out=$2
 here=$(cd "$(dirname "$0")" && pwd)
-
-if [[ -z ${RM_SMOKE_INNER:-} ]]; then
-  if ! command -v xvfb-run >/dev/null; then
-    echo "xvfb-run is not installed: skipped"
-    exit 77
-  fi
-  exec xvfb-run -a -s "-screen 0 1280x720x24" env RM_SMOKE_INNER=1 LIBGL_ALWAYS_SOFTWARE=1 "$0" "$@"
-fi
-
-rm -rf "$out"
+command -v xvfb-run >/dev/null || { echo "xvfb-run not found: skipped"; exit 77; }
 mkdir -p "$out"
-# build.json allows // comments; the scene list is its "scenes" array.
-mapfile -t scenes < <(python3 -c '
-import json, re, sys
-text = re.sub(r"^\s*//.*$", "", open(sys.argv[1]).read(), flags=re.M)
-print("\n".join(json.loads(text)["scenes"]))' "$assets/build.json")
-
+export LIBGL_ALWAYS_SOFTWARE=1
+runs=("Splash" "MainMenu" "Demo" "SampleScene 0" "SampleScene 1" "SampleScene 2" "SampleScene 3" "SampleScene 4")
 failed=0
-run() {  # NAME ARGS...
-  local name=$1
-  shift
-  local status=0
-  "$rescue" --assets "$assets" --save-dir "$out/save" "$@" --frames 120 --screenshot "$out/$name.png" \
-    >"$out/$name.log" 2>&1 || status=$?
-  if ((status != 0)); then
-    echo "FAIL $name: exit status $status"
-    tail -n 5 "$out/$name.log"
-    failed=1
-  elif grep -qi "GL error" "$out/$name.log"; then
-    echo "FAIL $name: $(grep -i -m1 "GL error" "$out/$name.log")"
-    failed=1
-  elif ! python3 "$here/png_check.py" "$out/$name.png"; then
-    failed=1
-  else
-    echo "ok   $name"
+for run in "${runs[@]}"; do
+  read -r scene level <<<"$run"
+  name=$scene${level:+-$level}
+  args=(--scene "$scene" --frames 120 --screenshot "$out/$name.png" --save-dir "$out/save")
+  [[ -n ${level:-} ]] && args+=(--level "$level")
+  log=$(xvfb-run -a -s "-screen 0 1280x720x24" "$rescue" "${args[@]}" 2>&1)
+  status=$?
+  if [[ $status -ne 0 ]]; then
+    echo "$name: rescue exited $status"; echo "$log" | grep -v '^ALSA' | tail -5; failed=1; continue
   fi
-}
-
-for scene in "${scenes[@]}"; do
-  if [[ $scene == SampleScene ]]; then
-    for level in 0 1 2 3 4; do run "$scene-level$level" --scene "$scene" --level "$level"; done
+  if grep -q -i -E 'GL error|^Error:' <<<"$log"; then
+    echo "$name: errors in the log"; grep -i -E 'GL error|^Error:' <<<"$log" | head -5; failed=1; continue
+  fi
+  python3 "$here/png_not_flat.py" "$out/$name.png" || { failed=1; continue; }
+  echo "$name: ok"
+done
+# Two missions played to their completion in the window, with real frame times.
+for level in 0 4; do
+  log=$(xvfb-run -a -s "-screen 0 1280x720x24" "$rescue" --scene SampleScene --level $level \
+        --play "$here/../playthroughs/level$level.play" --save-dir "$out/play$level" 2>&1)
+  status=$?
+  if [[ $status -ne 0 ]]; then
+    echo "level $level in the window: rescue exited $status"; echo "$log" | grep -v '^ALSA' | tail -3; failed=1
   else
-    run "$scene" --scene "$scene"
+    echo "level $level played in the window: ok"
   fi
 done
 exit $failed

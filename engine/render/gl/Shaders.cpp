@@ -4,10 +4,11 @@
 
 namespace rm::gfx::shaders {
 
-// Shared by the fragment shaders of lit surfaces: ambient, fog, sky reflection, sun shadow.
-// Features a frame or material does not use are compiled out (FOG, POINT_LIGHTS, GLOSSY,
-// EMISSION): software rasterisers run both sides of every branch, uniform or not.
-static constexpr const char* kCommon = R"(
+// Uniforms both stages of scene shaders read. Features are compile-time switches: on a software
+// rasterizer every unused instruction costs fill rate, so variants leave out what a material or
+// frame does not use, and whatever is exact per vertex (trilight ambient on flat faces, the fog
+// factor) is not recomputed per pixel.
+static constexpr const char* kSceneUniforms = R"(
 #ifdef GL_ES
 precision highp float;
 precision highp sampler2DShadow;
@@ -20,10 +21,9 @@ uniform vec3 uAmbSky;
 uniform vec3 uAmbEquator;
 uniform vec3 uAmbGround;
 uniform vec4 uFogColor;
-uniform vec4 uFog;           // mode (0 off, 1 linear, 2 exp, 3 exp2), density, start, end
-uniform samplerCube uEnv1;
-uniform samplerCube uEnv2;
-uniform vec4 uEnv;           // lerp, rotation (radians), intensity, unused
+uniform vec4 uFog;           // unused, density, start, end
+uniform samplerCube uEnv1;   // the sky as currently blended
+uniform vec4 uEnv;           // unused, rotation (radians), intensity, unused
 uniform vec3 uEnvTint;
 uniform int uPointCount;
 uniform vec4 uPointPos[MAX_POINT_LIGHTS];    // xyz position, w range
@@ -31,36 +31,53 @@ uniform vec4 uPointColor[MAX_POINT_LIGHTS];
 #ifdef SHADOWS
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
-in vec4 vShadowPos;
 #endif
 
 vec3 ambient(vec3 n) {
-  return n.y > 0.0 ? mix(uAmbEquator, uAmbSky, n.y) : mix(uAmbEquator, uAmbGround, -n.y);
+  return mix(uAmbEquator, n.y > 0.0 ? uAmbSky : uAmbGround, abs(n.y));
 }
 
-vec3 applyFog(vec3 c, float dist) {
-#ifndef FOG
-  return c;
+float fogFactor(float dist) {
+#if defined(FOG_EXP2)
+  float d = uFog.y * dist;
+  return exp(-d * d);
+#elif defined(FOG_EXP)
+  return exp(-uFog.y * dist);
+#elif defined(FOG_LINEAR)
+  return clamp((uFog.w - dist) / max(uFog.w - uFog.z, 0.001), 0.0, 1.0);
+#else
+  return 1.0;
 #endif
-  float f = 1.0;
-  if (uFog.x > 2.5) { float d = uFog.y * dist; f = exp(-d * d); }
-  else if (uFog.x > 1.5) f = exp(-uFog.y * dist);
-  else if (uFog.x > 0.5) f = clamp((uFog.w - dist) / max(uFog.w - uFog.z, 0.001), 0.0, 1.0);
-  return mix(uFogColor.rgb, c, f);
 }
+)";
+
+static constexpr const char* kFragmentCommon = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUv;
+flat in vec4 vTint;
+in vec3 vAmbient;
+in float vFog;
+#ifdef SHADOWS
+in vec3 vShadowPos;
+#endif
+layout(location = 0) out vec4 fragColor;
+
+vec3 applyFog(vec3 c) { return mix(uFogColor.rgb, c, vFog); }
 
 vec3 envSample(vec3 dir) {
   float s = sin(uEnv.y), c = cos(uEnv.y);
-  vec3 d = vec3(c * dir.x - s * dir.z, dir.y, s * dir.x + c * dir.z);
-  return mix(texture(uEnv1, d).rgb, texture(uEnv2, d).rgb, uEnv.x) * uEnvTint;
+  return texture(uEnv1, vec3(c * dir.x - s * dir.z, dir.y, s * dir.x + c * dir.z)).rgb * uEnvTint;
 }
 
 float sunShadow() {
 #ifdef SHADOWS
-  vec3 p = vShadowPos.xyz / vShadowPos.w;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  // Outside the map counts as lit; done with arithmetic so no pixel pays for a branch.
+  vec3 p = vShadowPos;
   float lit = texture(uShadowMap, p);
-  return mix(1.0, lit, uShadowStrength);
+  vec3 outside = step(vec3(1.0), p) + step(p, vec3(0.0));
+  float inside = 1.0 - min(1.0, outside.x + outside.y + outside.z);
+  return 1.0 - uShadowStrength * inside * (1.0 - lit);
 #else
   return 1.0;
 #endif
@@ -95,52 +112,60 @@ uniform vec4 uMainTexST;
 #ifdef SHADOWS
 uniform mat4 uShadowMatrix;
 uniform float uShadowNormalOffset;
-out vec4 vShadowPos;
+out vec3 vShadowPos;
 #endif
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
-out vec4 vTint;
+flat out vec4 vTint;   // one colour per instance: no interpolation needed
+out vec3 vAmbient;
+out float vFog;
 void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
   vec4 world = m * vec4(aPos, 1.0);
   // Inverse-transpose of a rotation * scale matrix without inverting: divide by scale squared.
   mat3 m3 = mat3(m);
   vec3 s2 = vec3(dot(m3[0], m3[0]), dot(m3[1], m3[1]), dot(m3[2], m3[2]));
-  vNormal = normalize(m3 * (aNormal / max(s2, vec3(1e-8))));
+  vec3 n = normalize(m3 * (aNormal / max(s2, vec3(1e-8))));
+  vNormal = n;
   vWorldPos = world.xyz;
   vUv = aUv * uMainTexST.xy + uMainTexST.zw;
   vTint = iTint;
+  vAmbient = ambient(n);
+  vFog = fogFactor(length(uCameraPos - world.xyz));
 #ifdef SHADOWS
-  vShadowPos = uShadowMatrix * vec4(world.xyz + vNormal * uShadowNormalOffset, 1.0);
+  // The sun's projection is orthographic, so w stays 1 and needs no divide.
+  vShadowPos = (uShadowMatrix * vec4(world.xyz + n * uShadowNormalOffset, 1.0)).xyz;
 #endif
   gl_Position = uViewProj * world;
 }
 )";
 
 static constexpr const char* kLitFragmentSrc = R"(
-in vec3 vWorldPos;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vTint;
-layout(location = 0) out vec4 fragColor;
 uniform vec4 uColor;
 uniform sampler2D uMainTex;
 uniform vec4 uEmission;
 uniform sampler2D uEmissionMap;
 uniform float uGloss;
 void main() {
+#ifdef MAIN_TEX
   vec4 albedo = texture(uMainTex, vUv) * uColor * vTint;
+#else
+  vec4 albedo = uColor * vTint;
+#endif
   vec3 n = normalize(vNormal);
+#ifdef DOUBLE_SIDED
   if (!gl_FrontFacing) n = -n;
+  vec3 amb = ambient(n);
+#else
+  vec3 amb = vAmbient;
+#endif
   float shadow = sunShadow();
   float ndl = max(dot(n, -uLightDir), 0.0);
-  vec3 c = albedo.rgb * (ambient(n) + uLightColor * ndl * shadow) + pointLights(albedo.rgb, n, vWorldPos);
-  vec3 toEye = uCameraPos - vWorldPos;
-  float dist = length(toEye);
-#ifdef GLOSSY
-  if (uGloss > 0.0) {
-    vec3 v = toEye / max(dist, 0.0001);
+  vec3 c = albedo.rgb * (amb + uLightColor * (ndl * shadow)) + pointLights(albedo.rgb, n, vWorldPos);
+#ifdef GLOSS
+  {
+    vec3 v = normalize(uCameraPos - vWorldPos);
     vec3 r = reflect(-v, n);
     float fresnel = pow(1.0 - max(dot(v, n), 0.0), 4.0);
     c = mix(c, envSample(r), clamp(uGloss * (0.15 + 0.6 * fresnel) * uEnv.z, 0.0, 1.0));
@@ -151,33 +176,27 @@ void main() {
   c += uEmission.rgb * texture(uEmissionMap, vUv).rgb;
 #endif
 #ifdef TRANSPARENT
-  fragColor = vec4(applyFog(c, dist), albedo.a);
+  fragColor = vec4(applyFog(c), albedo.a);
 #else
-  fragColor = vec4(applyFog(c, dist), 1.0);
+  fragColor = vec4(applyFog(c), 1.0);
 #endif
 }
 )";
 
 static constexpr const char* kUnlitFragmentSrc = R"(
-in vec3 vWorldPos;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vTint;
-layout(location = 0) out vec4 fragColor;
 uniform vec4 uColor;
 uniform sampler2D uMainTex;
 void main() {
+#ifdef MAIN_TEX
   vec4 c = texture(uMainTex, vUv) * uColor * vTint;
-  fragColor = vec4(applyFog(c.rgb, length(uCameraPos - vWorldPos)), c.a);
+#else
+  vec4 c = uColor * vTint;
+#endif
+  fragColor = vec4(applyFog(c.rgb), c.a);
 }
 )";
 
 static constexpr const char* kWaterFragmentSrc = R"(
-in vec3 vWorldPos;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vTint;
-layout(location = 0) out vec4 fragColor;
 uniform vec4 uColor;         // deep water
 uniform vec4 uHorizon;       // grazing angles
 uniform sampler2D uBumpMap;
@@ -202,9 +221,7 @@ void main() {
   float fresnel = pow(1.0 - facing, 3.0);
   vec2 screenUv = (gl_FragCoord.xy - uViewport.xy) / uViewport.zw;
   vec3 base = uColor.rgb * vTint.rgb;
-#ifdef REFRACTION
   if (uHasRefraction != 0) base = mix(base, texture(uRefractionTex, screenUv + n.xz * 0.03).rgb * uColor.rgb, 0.6);
-#endif
   vec3 c;
 #ifdef WATER_REFLECTIVE
   vec3 refl = uHasReflection != 0 ? texture(uReflectionTex, screenUv + n.xz * 0.04).rgb : envSample(reflect(-v, n));
@@ -212,19 +229,22 @@ void main() {
 #else
   c = mix(base, uHorizon.rgb, fresnel);
 #endif
-  c *= ambient(vec3(0.0, 1.0, 0.0)) + uLightColor * max(-uLightDir.y, 0.0) * 0.6 + 0.25;
+  c *= vAmbient + uLightColor * max(-uLightDir.y, 0.0) * 0.6 + 0.25;
   vec3 h = normalize(v - uLightDir);
   c += uLightColor * pow(max(dot(n, h), 0.0), 180.0) * sunShadow();
-  fragColor = vec4(applyFog(c, dist), uColor.a);
+  fragColor = vec4(applyFog(c), uColor.a);
 }
 )";
 
 static constexpr const char* kSkyVertexSrc = R"(
 layout(location = 0) in vec3 aPos;
 uniform mat4 uSkyViewProj;   // rotation only: the sky never gets closer
+uniform float uRotation;     // radians; the sky turns clockwise seen from above
 out vec3 vDir;
 void main() {
-  vDir = aPos;
+  // Turning the lookup direction per vertex is exact (it is linear) and spares every pixel.
+  float s = sin(uRotation), c = cos(uRotation);
+  vDir = vec3(c * aPos.x - s * aPos.z, aPos.y, s * aPos.x + c * aPos.z);
   vec4 p = uSkyViewProj * vec4(aPos, 1.0);
   gl_Position = p.xyww;      // depth 1: behind everything drawn so far
 }
@@ -236,23 +256,33 @@ precision highp float;
 #endif
 in vec3 vDir;
 layout(location = 0) out vec4 fragColor;
+uniform samplerCube uCube;   // the two sky cubemaps, already cross-faded
+uniform vec4 uTint;          // tint * exposure
+void main() {
+  fragColor = vec4(texture(uCube, vDir).rgb * uTint.rgb, 1.0);  // cube lookups need no unit vector
+}
+)";
+
+static constexpr const char* kSkyBlendVertexSrc = R"(
+layout(location = 0) in vec2 aPos;
+uniform mat3 uFace;          // face (s, t) -> cube direction
+out vec3 vDir;
+void main() {
+  vDir = uFace * vec3(aPos, 1.0);
+  gl_Position = vec4(aPos, 0.0, 1.0);
+}
+)";
+
+static constexpr const char* kSkyBlendFragmentSrc = R"(
+#ifdef GL_ES
+precision highp float;
+#endif
+in vec3 vDir;
+layout(location = 0) out vec4 fragColor;
 uniform samplerCube uCube1;
 uniform samplerCube uCube2;
 uniform float uLerp;
-uniform float uRotation;     // radians; the sky turns clockwise seen from above
-uniform vec4 uTint;
-uniform float uExposure;
-void main() {
-  float s = sin(uRotation), c = cos(uRotation);
-  vec3 d = normalize(vDir);
-  d = vec3(c * d.x - s * d.z, d.y, s * d.x + c * d.z);
-#ifdef SKY_BLEND
-  vec3 col = mix(texture(uCube1, d).rgb, texture(uCube2, d).rgb, uLerp);
-#else
-  vec3 col = texture(uCube1, d).rgb;  // one sky, or the blend at an end
-#endif
-  fragColor = vec4(col * uTint.rgb * uExposure, 1.0);
-}
+void main() { fragColor = mix(texture(uCube1, vDir), texture(uCube2, vDir), uLerp); }
 )";
 
 static constexpr const char* kDepthVertexSrc = R"(
@@ -294,20 +324,14 @@ in vec2 vUv;
 in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
 uniform sampler2D uTex;
-void main() {
-#ifdef UI_SOLID
-  fragColor = vColor;  // plain rectangles: no texture to sample
-#else
-  fragColor = texture(uTex, vUv) * vColor;
-#endif
-}
+void main() { fragColor = texture(uTex, vUv) * vColor; }
 )";
 
-// Fragment shaders of lit surfaces get the shared block in front of their own code.
-static const std::string kLitFull = std::string(kCommon) + kLitFragmentSrc;
-static const std::string kUnlitFull = std::string(kCommon) + kUnlitFragmentSrc;
-static const std::string kWaterFull = std::string(kCommon) + kWaterFragmentSrc;
-static const std::string kSceneVertexFull = std::string("#ifdef GL_ES\nprecision highp float;\n#endif\n") + kSceneVertexSrc;
+// Scene shaders get the shared blocks in front of their own code.
+static const std::string kLitFull = std::string(kSceneUniforms) + kFragmentCommon + kLitFragmentSrc;
+static const std::string kUnlitFull = std::string(kSceneUniforms) + kFragmentCommon + kUnlitFragmentSrc;
+static const std::string kWaterFull = std::string(kSceneUniforms) + kFragmentCommon + kWaterFragmentSrc;
+static const std::string kSceneVertexFull = std::string(kSceneUniforms) + kSceneVertexSrc;
 
 const char* const kSceneVertex = kSceneVertexFull.c_str();
 const char* const kLitFragment = kLitFull.c_str();
@@ -315,6 +339,8 @@ const char* const kUnlitFragment = kUnlitFull.c_str();
 const char* const kWaterFragment = kWaterFull.c_str();
 const char* const kSkyVertex = kSkyVertexSrc;
 const char* const kSkyFragment = kSkyFragmentSrc;
+const char* const kSkyBlendVertex = kSkyBlendVertexSrc;
+const char* const kSkyBlendFragment = kSkyBlendFragmentSrc;
 const char* const kDepthVertex = kDepthVertexSrc;
 const char* const kDepthFragment = kDepthFragmentSrc;
 const char* const kUiVertex = kUiVertexSrc;

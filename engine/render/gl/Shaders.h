@@ -11,11 +11,13 @@ constexpr int kInstanceTint = 8;
 constexpr int kMaxPointLights = 4;
 
 extern const char* const kSceneVertex;  // lit, unlit, transparent and water
-extern const char* const kLitFragment;  // TRANSPARENT: keep alpha
+extern const char* const kLitFragment;  // TRANSPARENT keeps alpha; DOUBLE_SIDED lights back faces
 extern const char* const kUnlitFragment;
 extern const char* const kWaterFragment;  // WATER_REFLECTIVE
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
+extern const char* const kSkyBlendVertex;  // one cube face of the cross-faded sky
+extern const char* const kSkyBlendFragment;
 extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;
 extern const char* const kUiVertex;
