@@ -58,10 +58,7 @@ gfx::TextureId SceneTextures::texture(const std::string& name) {
   } else {
     reportMissing("no texture \"" + name + "\" (generated: checker, noise, asphalt, stripes, white; or assets/textures)");
   }
-  // The generated patterns are small and stretched over whole surfaces, so they are seen enlarged:
-  // mip levels would go unused while costing software rasterisers their per-pixel level choice.
-  const bool generated = n == "checker" || n == "noise" || n == "asphalt" || n == "stripes" || n == "white";
-  gfx::TextureId id = img.empty() ? gfx::TextureId{} : renderer_.createTexture(img, {!generated, true, true});
+  gfx::TextureId id = img.empty() ? gfx::TextureId{} : renderer_.createTexture(img);
   textures_[name] = id;
   return id;
 }
