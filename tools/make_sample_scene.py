@@ -46,6 +46,14 @@ def mesh(kind="Box", material="Concrete", color=None):
     return c
 
 
+def flat(kind="Box", material="Concrete"):
+    """Ground-level slabs only receive shadows: nothing stands under them, and a slab the size of
+    the level would fill the whole shadow map every frame."""
+    c = mesh(kind, material)
+    c["castShadows"] = False
+    return c
+
+
 def box(size=(1, 1, 1), center=(0, 0, 0), trigger=False):
     c = {"type": "BoxCollider", "size": list(size)}
     if any(center):
@@ -220,11 +228,11 @@ def vehicle(index, name, material, max_speed, torque, boat=False, heli=False, ti
 
 def road(name, z0, z1, x=0, width=10):
     length = z1 - z0
-    return obj(name, [mesh("Box", "Asphalt")], pos=(x, -0.05, (z0 + z1) / 2), scale=(width, 0.1, length))
+    return obj(name, [flat("Box", "Asphalt")], pos=(x, -0.05, (z0 + z1) / 2), scale=(width, 0.1, length))
 
 
 def ground(name, size=400, material="Grass"):
-    return obj(name, [mesh("Box", material), box((1, 1, 1))], pos=(0, -0.6, 0), scale=(size, 1, size))
+    return obj(name, [flat("Box", material), box((1, 1, 1))], pos=(0, -0.6, 0), scale=(size, 1, size))
 
 
 def building(name, x, z, w, h, d, material="Building"):
@@ -334,7 +342,7 @@ def level2():
 def level3():
     return obj("Level3", children=[
         ground("Ground", 600, "Grass"),
-        obj("Helipad", [mesh("Cylinder", "Concrete"), box((12, 0.2, 12))], pos=(0, 0.1, 0), scale=(12, 0.2, 12)),
+        obj("Helipad", [flat("Cylinder", "Concrete"), box((12, 0.2, 12))], pos=(0, 0.1, 0), scale=(12, 0.2, 12)),
         *[obj("Hill%d" % i, [mesh("Sphere", "Rock")], pos=(60 * math.cos(i), 0, 60 * math.sin(i)), scale=(30, 12, 30))
           for i in range(5)],
         marker("StartPose", (0, 0.5, 0)),
