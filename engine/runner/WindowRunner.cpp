@@ -1,10 +1,14 @@
 #include "engine/runner/WindowRunner.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "engine/device/Locales.h"
 #include "engine/render/Renderer.h"
@@ -168,13 +172,17 @@ int bench(Session& s, const CliOptions& o, bool hidden) {
   bool textOn = false;
   bool alive = true;
   // Game time runs in fixed frames so every level sees the same frames of the same scene.
+  std::vector<double> frameMs;
   auto run = [&](long long n) {
+    frameMs.clear();
     for (long long i = 0; i < n && alive; ++i) {
+      const auto start = SteadyClock::now();
       alive = pump(win, input, textOn);
       input.beforeFrame();
       host.frame(static_cast<float>(o.frameTime));
       host.render->waitForGpu();
       win.swapBuffers();
+      frameMs.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
     }
   };
   for (int level = 0; level <= 2 && alive; ++level) {
@@ -182,11 +190,19 @@ int bench(Session& s, const CliOptions& o, bool hidden) {
     host.render->holdQuality(level);
     run(std::min<long long>(60, o.benchFrames));  // shaders, atlases and caches settle first
     const auto t0 = SteadyClock::now();
+    const double cpu0 = processCpuMs();
     run(o.benchFrames);
     const double seconds = std::chrono::duration<double>(SteadyClock::now() - t0).count();
+    const double cpuPerFrame = (processCpuMs() - cpu0) / static_cast<double>(o.benchFrames);
     const gfx::FrameStats& st = host.render->stats();
-    std::printf("quality %d: %.1f fps (%.2f ms a frame; last frame %d draw calls, %d instances)\n", level,
-                o.benchFrames / seconds, 1000.0 * seconds / o.benchFrames, st.drawCalls, st.instances);
+    // The median frame and the CPU time (every thread, the rasterizer's too) are steadier than the
+    // mean on a shared machine, where another process can take the cores for a few frames.
+    std::nth_element(frameMs.begin(), frameMs.begin() + frameMs.size() / 2, frameMs.end());
+    const double median = frameMs.empty() ? 0.0 : frameMs[frameMs.size() / 2];
+    std::printf("quality %d: %.1f fps (%.2f ms a frame, median %.2f ms, CPU %.2f ms; last frame %d draw calls, %d "
+                "instances)\n",
+                level, o.benchFrames / seconds, 1000.0 * seconds / o.benchFrames, median, cpuPerFrame, st.drawCalls,
+                st.instances);
     std::fflush(stdout);
   }
   const long kb = peakMemoryKb();
@@ -196,6 +212,13 @@ int bench(Session& s, const CliOptions& o, bool hidden) {
 }
 
 }  // namespace
+
+double processCpuMs() {
+  rusage u{};
+  if (getrusage(RUSAGE_SELF, &u) != 0) return 0.0;
+  auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+  return ms(u.ru_utime) + ms(u.ru_stime);
+}
 
 long peakMemoryKb() {
   std::ifstream status("/proc/self/status");

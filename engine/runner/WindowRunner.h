@@ -10,6 +10,8 @@ namespace rm::engine {
 int runWindowed(const CliOptions& o);
 
 // The process's peak resident memory (VmHWM) in kilobytes, or -1 where /proc does not say.
+// User plus system time of every thread of this process so far, in milliseconds.
+double processCpuMs();
 long peakMemoryKb();
 
 }  // namespace rm::engine
