@@ -253,6 +253,7 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
   // Build the common variants now so the first frame does not stall and errors show at start.
   s.program("depth", {}, shaders::kDepthVertex, shaders::kDepthFragment);
   s.program("ui", {}, shaders::kUiVertex, shaders::kUiFragment);
+  s.program("ui", {"PLAIN"}, shaders::kUiVertex, shaders::kUiFragment);
   s.program("sky", {}, shaders::kSkyVertex, shaders::kSkyFragment);
   s.program("skyblend", {}, shaders::kSkyBlendVertex, shaders::kSkyBlendFragment);
   s.program("lit", {}, shaders::kSceneVertex, shaders::kLitFragment);

@@ -174,7 +174,6 @@ void Renderer::Impl::drawCamera(const CameraPass& pass) {
                        skyMat ? skyMat->getFloat("_Rotation") * kDeg2Rad : 0.0f, L.reflectionIntensity, 0});
     const Color envTint = skyCube ? (skyMat->color("_Tint") * skyMat->getFloat("_Exposure", 1.0f)) : L.ambientSky;
     p.setRgb("uEnvTint", envTint);
-    p.set("uPointCount", pointCount);
     for (int i = 0; i < pointCount; ++i) {
       const std::string idx = "[" + std::to_string(i) + "]";
       glUniform4f(p.loc(("uPointPos" + idx).c_str()), points[i].position.x, points[i].position.y, points[i].position.z,
@@ -203,7 +202,7 @@ void Renderer::Impl::drawCamera(const CameraPass& pass) {
     if (shadowsThisFrame) defs.push_back("SHADOWS");
     const bool lit = m.shader == ShaderKind::Lit || m.shader == ShaderKind::Transparent;
     if (lit) {
-      if (pointCount > 0) defs.push_back("POINT_LIGHTS");
+      if (pointCount > 0) defs.push_back("POINT_LIGHTS " + std::to_string(pointCount));
       const Color e = m.color("_EmissionColor", Color::black());
       if (e.r > 0 || e.g > 0 || e.b > 0) defs.push_back("EMISSION");
       if (m.getFloat("_Glossiness") > 0) defs.push_back("GLOSS");
@@ -217,6 +216,8 @@ void Renderer::Impl::drawCamera(const CameraPass& pass) {
       case ShaderKind::Unlit: return nullptr;
       case ShaderKind::Water:
         if (hasKeyword(keywords, m, kKeywordReflectiveWater)) defs.push_back(kKeywordReflectiveWater);
+        if (gpuTexture(m.texture("_RefractionTex"))) defs.push_back("REFRACTION_TEX");
+        if (gpuTexture(m.texture("_ReflectionTex"))) defs.push_back("REFLECTION_TEX");
         return program("water", defs, shaders::kSceneVertex, shaders::kWaterFragment);
       case ShaderKind::Sky: return nullptr;
     }
@@ -252,12 +253,8 @@ void Renderer::Impl::drawCamera(const CameraPass& pass) {
       p.set("uHorizon", m.color("_HorizonColor", {0.55f, 0.75f, 0.85f, 1}));
       p.set("uBumpMap", kUnitBump);
       bindTexture(kUnitBump, m.texture("_BumpMap"), waterBump);
-      const GpuTexture* refr = gpuTexture(m.texture("_RefractionTex"));
-      p.set("uHasRefraction", refr ? 1 : 0);
       p.set("uRefractionTex", kUnitRefraction);
       bindTexture(kUnitRefraction, m.texture("_RefractionTex"), white);
-      const GpuTexture* refl = gpuTexture(m.texture("_ReflectionTex"));
-      p.set("uHasReflection", refl ? 1 : 0);
       p.set("uReflectionTex", kUnitReflection);
       bindTexture(kUnitReflection, m.texture("_ReflectionTex"), white);
     }

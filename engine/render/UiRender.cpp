@@ -8,8 +8,10 @@ void Renderer::Impl::renderUi() {
   const auto& verts = painter->vertices();
   const auto& cmds = painter->commands();
   if (verts.empty()) return;
-  gl::Program* p = program("ui", {}, shaders::kUiVertex, shaders::kUiFragment);
-  if (!p) return;
+  gl::Program* textured = program("ui", {}, shaders::kUiVertex, shaders::kUiFragment);
+  gl::Program* plain = program("ui", {"PLAIN"}, shaders::kUiVertex, shaders::kUiFragment);
+  if (!textured) return;
+  if (!plain) plain = textured;
   glViewport(0, 0, frameWidth, frameHeight);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -17,9 +19,13 @@ void Renderer::Impl::renderUi() {
   glEnable(GL_BLEND);
   // Straight alpha for colour; alpha accumulates so UI rendered into targets composes too.
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(p->id());
-  p->set("uScreen", Vec2{static_cast<float>(frameWidth), static_cast<float>(frameHeight)});
-  p->set("uTex", 0);
+  const Vec2 screen{static_cast<float>(frameWidth), static_cast<float>(frameHeight)};
+  for (gl::Program* p : {plain, textured}) {
+    glUseProgram(p->id());
+    p->set("uScreen", screen);
+    p->set("uTex", 0);
+  }
+  gl::Program* bound = textured;
   glBindVertexArray(uiVao);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UiVertex)), verts.data(), GL_STREAM_DRAW);
@@ -32,7 +38,12 @@ void Renderer::Impl::renderUi() {
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
-    bindTexture(0, c.texture, white);
+    gl::Program* p = (!c.texture || c.texture == white) ? plain : textured;
+    if (p != bound) {
+      glUseProgram(p->id());
+      bound = p;
+    }
+    if (p == textured) bindTexture(0, c.texture, white);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.first), static_cast<GLsizei>(c.count));
     ++stats.drawCalls;
     ++stats.uiDrawCalls;

@@ -20,6 +20,11 @@ TEST_F(GlTest, EachOptionalLightingFeatureAddsItsShare) {
          l.pointLights = {{{0, 0, -1.5f}, Color::red(), 3, 6}};
        },
        0},
+      {"the second of two point lights",
+       [](Material&, Lighting& l) {
+         l.pointLights = {{{0, 0, -1.5f}, Color::black(), 3, 6}, {{0, 0, -1.6f}, Color::green(), 3, 6}};
+       },
+       1},
       {"emission",
        [](Material& m, Lighting&) {
          m.set("_EmissionColor", Color{0, 0.6f, 0, 1});

@@ -13,7 +13,6 @@ static constexpr const char* kSceneUniforms = R"(
 precision highp float;
 precision highp sampler2DShadow;
 #endif
-#define MAX_POINT_LIGHTS 4
 uniform vec3 uCameraPos;
 uniform vec3 uLightDir;      // the way sunlight travels
 uniform vec3 uLightColor;    // colour * intensity
@@ -25,9 +24,10 @@ uniform vec4 uFog;           // unused, density, start, end
 uniform samplerCube uEnv1;   // the sky as currently blended
 uniform vec4 uEnv;           // unused, rotation (radians), intensity, unused
 uniform vec3 uEnvTint;
-uniform int uPointCount;
-uniform vec4 uPointPos[MAX_POINT_LIGHTS];    // xyz position, w range
-uniform vec4 uPointColor[MAX_POINT_LIGHTS];
+#ifdef POINT_LIGHTS
+uniform vec4 uPointPos[POINT_LIGHTS];    // xyz position, w range
+uniform vec4 uPointColor[POINT_LIGHTS];
+#endif
 #ifdef SHADOWS
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
@@ -86,8 +86,9 @@ float sunShadow() {
 vec3 pointLights(vec3 albedo, vec3 n, vec3 worldPos) {
   vec3 sum = vec3(0.0);
 #ifdef POINT_LIGHTS
-  for (int i = 0; i < MAX_POINT_LIGHTS; ++i) {
-    if (i >= uPointCount) break;
+  // POINT_LIGHTS is the number of lights: a constant bound the compiler unrolls, where a
+  // uniform count would make every pixel run the longest loop under a mask.
+  for (int i = 0; i < POINT_LIGHTS; ++i) {
     vec3 l = uPointPos[i].xyz - worldPos;
     float dist = length(l);
     float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
@@ -203,10 +204,10 @@ uniform sampler2D uBumpMap;
 uniform vec4 uWaveScale4;
 uniform vec4 uWaveOffset;
 uniform vec4 uViewport;      // pixels: x, y, width, height
-uniform int uHasRefraction;
+#ifdef REFRACTION_TEX
 uniform sampler2D uRefractionTex;
-#ifdef WATER_REFLECTIVE
-uniform int uHasReflection;
+#endif
+#ifdef REFLECTION_TEX
 uniform sampler2D uReflectionTex;
 #endif
 void main() {
@@ -218,13 +219,22 @@ void main() {
   float dist = length(toEye);
   vec3 v = toEye / max(dist, 0.0001);
   float facing = max(dot(v, n), 0.0);
-  float fresnel = pow(1.0 - facing, 3.0);
-  vec2 screenUv = (gl_FragCoord.xy - uViewport.xy) / uViewport.zw;
+  float grazing = 1.0 - facing;
+  float fresnel = grazing * grazing * grazing;
   vec3 base = uColor.rgb * vTint.rgb;
-  if (uHasRefraction != 0) base = mix(base, texture(uRefractionTex, screenUv + n.xz * 0.03).rgb * uColor.rgb, 0.6);
+#if defined(REFRACTION_TEX) || defined(REFLECTION_TEX)
+  vec2 screenUv = (gl_FragCoord.xy - uViewport.xy) / uViewport.zw;
+#endif
+#ifdef REFRACTION_TEX
+  base = mix(base, texture(uRefractionTex, screenUv + n.xz * 0.03).rgb * uColor.rgb, 0.6);
+#endif
   vec3 c;
 #ifdef WATER_REFLECTIVE
-  vec3 refl = uHasReflection != 0 ? texture(uReflectionTex, screenUv + n.xz * 0.04).rgb : envSample(reflect(-v, n));
+#ifdef REFLECTION_TEX
+  vec3 refl = texture(uReflectionTex, screenUv + n.xz * 0.04).rgb;
+#else
+  vec3 refl = envSample(reflect(-v, n));
+#endif
   c = mix(base, refl * uEnv.z, clamp(0.2 + 0.8 * fresnel, 0.0, 1.0));
 #else
   c = mix(base, uHorizon.rgb, fresnel);
@@ -323,8 +333,13 @@ precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
+#ifdef PLAIN
+// Untextured rects (panels, bars, tints) skip the texture fetch.
+void main() { fragColor = vColor; }
+#else
 uniform sampler2D uTex;
 void main() { fragColor = texture(uTex, vUv) * vColor; }
+#endif
 )";
 
 // Scene shaders get the shared blocks in front of their own code.
