@@ -199,7 +199,9 @@ void Renderer::Impl::drawCamera(const CameraPass& pass) {
     if (fogDefine) defs.push_back(fogDefine);
     if (gpuTexture(m.texture("_MainTex"))) defs.push_back("MAIN_TEX");
     if (m.shader == ShaderKind::Unlit) return program("unlit", defs, shaders::kSceneVertex, shaders::kUnlitFragment);
-    if (shadowsThisFrame) defs.push_back("SHADOWS");
+    // Water takes no shadows: its only lit term is the sun's glint, and the map lookup would cost
+    // as much as the rest of the surface.
+    if (shadowsThisFrame && m.shader != ShaderKind::Water) defs.push_back("SHADOWS");
     const bool lit = m.shader == ShaderKind::Lit || m.shader == ShaderKind::Transparent;
     if (lit) {
       if (pointCount > 0) defs.push_back("POINT_LIGHTS " + std::to_string(pointCount));

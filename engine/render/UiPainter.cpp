@@ -22,21 +22,23 @@ void UiPainter::reset() {
   clips_.clear();
 }
 
-void UiPainter::begin(TextureId tex) {
+void UiPainter::begin(TextureId tex, bool opaque) {
   if (!tex) tex = builtins_.white;
   const bool clipped = !clips_.empty();
   const Rect clip = clipped ? clips_.back() : Rect{};
   if (!commands_.empty()) {
     UiCommand& last = commands_.back();
-    if (last.texture == tex && last.clipped == clipped && (!clipped || last.clip == clip)) return;
+    if (last.texture == tex && last.clipped == clipped && (!clipped || last.clip == clip) && last.opaque == opaque)
+      return;
     if (last.count == 0) {  // nothing drawn with the previous state: reuse it
       last.texture = tex;
       last.clipped = clipped;
       last.clip = clip;
+      last.opaque = opaque;
       return;
     }
   }
-  commands_.push_back({tex, static_cast<uint32_t>(vertices_.size()), 0, clipped, clip});
+  commands_.push_back({tex, static_cast<uint32_t>(vertices_.size()), 0, clipped, clip, opaque});
 }
 
 void UiPainter::tri(const UiVertex& a, const UiVertex& b, const UiVertex& c) {
@@ -57,12 +59,12 @@ void UiPainter::quad(Rect r, Rect uv, Color c) {
 }
 
 void UiPainter::rect(Rect r, Color c) {
-  begin(builtins_.white);
+  begin(builtins_.white, c.a >= 1.0f);
   quad(r, {0.5f, 0.5f, 0, 0}, c);
 }
 
 void UiPainter::image(Rect r, TextureId tex, Color tint, Rect uv) {
-  begin(tex);
+  begin(tex, (!tex || tex == builtins_.white) && tint.a >= 1.0f);
   quad(r, uv, tint);
 }
 

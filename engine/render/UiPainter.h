@@ -26,6 +26,7 @@ struct UiCommand {
   uint32_t first = 0, count = 0;  // vertices, three per triangle
   bool clipped = false;
   Rect clip;
+  bool opaque = false;  // solid rects only: drawn without blending, which spares reading the screen back
 };
 
 enum class FillMethod { Horizontal, Vertical, Radial360 };
@@ -95,7 +96,7 @@ class UiPainter {
   const std::vector<UiCommand>& commands() const { return commands_; }
 
  private:
-  void begin(TextureId tex);
+  void begin(TextureId tex, bool opaque = false);
   void tri(const UiVertex& a, const UiVertex& b, const UiVertex& c);
   void quad(Rect r, Rect uv, Color c);
 

@@ -26,6 +26,7 @@ void Renderer::Impl::renderUi() {
     p->set("uTex", 0);
   }
   gl::Program* bound = textured;
+  bool blending = true;
   glBindVertexArray(uiVao);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UiVertex)), verts.data(), GL_STREAM_DRAW);
@@ -44,6 +45,11 @@ void Renderer::Impl::renderUi() {
       bound = p;
     }
     if (p == textured) bindTexture(0, c.texture, white);
+    if (c.opaque == blending) {
+      blending = !c.opaque;
+      if (blending) glEnable(GL_BLEND);
+      else glDisable(GL_BLEND);
+    }
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.first), static_cast<GLsizei>(c.count));
     ++stats.drawCalls;
     ++stats.uiDrawCalls;

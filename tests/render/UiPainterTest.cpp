@@ -54,7 +54,7 @@ float sampledRadialArea(Rect r, float amount, int origin, bool clockwise) {
 
 }  // namespace
 
-TEST_F(Painter, BatchesUntilTheTextureOrClipChanges) {
+TEST_F(Painter, BatchesUntilTheTextureClipOrOpacityChanges) {
   ui.rect({0, 0, 10, 10}, Color::red());
   ui.rect({20, 0, 10, 10}, Color::blue());
   ui.image({0, 20, 10, 10}, kPhoto);
@@ -66,8 +66,10 @@ TEST_F(Painter, BatchesUntilTheTextureOrClipChanges) {
   ui.popClip();
   ui.popClip();
   ui.rect({0, 0, 1, 1}, Color::white());
+  ui.rect({0, 0, 1, 1}, Color{0, 0, 0, 0.5f});
+  ui.image({0, 0, 1, 1}, TextureId{}, Color::black());
   const auto& cmds = ui.commands();
-  ASSERT_EQ(cmds.size(), 5u);
+  ASSERT_EQ(cmds.size(), 7u);
   EXPECT_EQ(cmds[0].texture, kWhite);
   EXPECT_EQ(cmds[0].count, 12u);
   EXPECT_EQ(cmds[1].texture, kPhoto);
@@ -75,7 +77,10 @@ TEST_F(Painter, BatchesUntilTheTextureOrClipChanges) {
   EXPECT_TRUE(cmds[2].clipped);
   EXPECT_EQ(cmds[3].clip, (Rect{25, 25, 25, 25})) << "nested clips intersect";
   EXPECT_FALSE(cmds[4].clipped);
-  EXPECT_EQ(cmds[4].first + cmds[4].count, ui.vertices().size());
+  EXPECT_TRUE(cmds[0].opaque && cmds[4].opaque) << "solid rects need no blending";
+  EXPECT_FALSE(cmds[1].opaque || cmds[5].opaque) << "images and translucent rects blend";
+  EXPECT_TRUE(cmds[6].opaque) << "an image without a texture is a solid rect";
+  EXPECT_EQ(cmds[6].first + cmds[6].count, ui.vertices().size());
 }
 
 TEST_F(Painter, FilledImagesCoverTheirAmountOfTheRect) {
