@@ -45,9 +45,9 @@ class Program {
 
 // True when the current context is OpenGL ES (its GL_VERSION starts with "OpenGL ES").
 bool contextIsEs();
-// The lines every shader starts with: "#version 330 core" on desktop GL; "#version 300 es" and the
-// default precisions on ES, where the fragment stage has none for floats and shadow samplers and
-// uniforms both stages declare must agree in precision.
+// The lines every shader starts with: "#version 330 core" on desktop GL; "#version 300 es" and
+// default precisions on ES, where fragment shaders have no float default, shadow samplers have none
+// in either stage, and a uniform both stages declare must have the same precision in both.
 std::string shaderHeader(bool es);
 
 const char* errorName(GLenum e);
