@@ -1,6 +1,6 @@
 // Frames per second of the renderer on a town-sized test scene: 1,500 lit parts (boxes and
 // cylinders in 20 materials), day/night sky blend, fog and the sun's shadows, at 1280x720 in an
-// offscreen window. One benchmark per quality level. Run under Xvfb:
+// offscreen window. One benchmark per quality level. Run under Xvfb (RM_GLES=1: on OpenGL ES 3.0):
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" ./build/release/bench/rescue-bench
 #include <benchmark/benchmark.h>
 
@@ -32,7 +32,9 @@ Scene* scene() {
       sc->error = "no display: " + window::Window::lastError();
       return sc;
     }
-    sc->window = window::Window::createOffscreen(kWidth, kHeight);
+    bool gles = false;
+    if (!window::Window::glesFromEnvironment(gles, sc->error)) return sc;
+    sc->window = window::Window::createOffscreen(kWidth, kHeight, gles ? window::GlApi::Es : window::GlApi::Core);
     if (!sc->window) {
       sc->error = window::Window::lastError();
       return sc;

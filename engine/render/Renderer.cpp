@@ -74,7 +74,7 @@ gl::Program* Renderer::Impl::program(const std::string& kind, const std::vector<
   auto it = programs.find(key);
   if (it != programs.end()) return it->second.get();
   auto p = std::make_unique<gl::Program>();
-  const std::string log = p->build(vs, fs, defines);
+  const std::string log = p->build(shaderHeader, vs, fs, defines);
   if (!log.empty()) {
     shaderError += key + ": " + log + "\n";
     programs[key] = nullptr;  // do not retry every frame
@@ -195,7 +195,7 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
   GLint major = 0;
   glGetIntegerv(GL_MAJOR_VERSION, &major);
   if (major < 3) {
-    if (error) *error = "OpenGL 3.3 context required (is a context current?)";
+    if (error) *error = "OpenGL 3.3 or OpenGL ES 3.0 context required (is a context current?)";
     return nullptr;
   }
   std::unique_ptr<Renderer> r(new Renderer());
@@ -205,6 +205,10 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
   s.softwareGl = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
                  name.find("SWR") != std::string::npos;
   if (s.softwareGl) s.quality.msaaSamples = 0;
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  s.glVersion = version ? version : "";
+  s.gles = gl::contextIsEs();
+  s.shaderHeader = gl::shaderHeader(s.gles);
   glGenBuffers(static_cast<GLsizei>(s.instanceRing.size()), s.instanceRing.data());
   s.instanceVbo = s.instanceRing[0];
   glGenVertexArrays(1, &s.uiVao);
@@ -218,7 +222,8 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
   glBindVertexArray(0);
-  glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+  // Cube lookups filter across face edges; ES 3.0 always does and has no switch for it.
+  if (!s.gles) glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
   const float quad[] = {-1, -1, -1, 1, 1, 1, -1, -1, 1, 1, 1, -1};
   glGenVertexArrays(1, &s.quadVao);
   glGenBuffers(1, &s.quadVbo);
@@ -287,6 +292,8 @@ void Renderer::setQuality(int level) {
   if (impl_->softwareGl) impl_->quality.msaaSamples = 0;
 }
 bool Renderer::softwareRasterizer() const { return impl_->softwareGl; }
+bool Renderer::gles() const { return impl_->gles; }
+const std::string& Renderer::glVersion() const { return impl_->glVersion; }
 void Renderer::setQuality(const QualitySettings& q) { impl_->quality = q; }
 const QualitySettings& Renderer::quality() const { return impl_->quality; }
 void Renderer::setTime(float seconds) { impl_->time = seconds; }
@@ -399,8 +406,9 @@ void Renderer::endFrame() {
 
   if (offscreenScene && screenDrawn) {
     GLuint src = s.scene.fbo;
-    if (s.quality.msaaSamples > 0 && (sw != s.frameWidth || sh != s.frameHeight)) {
-      // Multisampled buffers resolve only at equal size; scale in a second blit.
+    if (s.quality.msaaSamples > 0 && (s.gles || sw != s.frameWidth || sh != s.frameHeight)) {
+      // Multisampled buffers resolve only at equal size; scale in a second blit. ES resolves only
+      // into a buffer of the very same format, which the window's need not have.
       s.resolve.ensure(sw, sh, 0);
       glBindFramebuffer(GL_READ_FRAMEBUFFER, s.scene.fbo);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolve.fbo);

@@ -100,6 +100,8 @@ class Renderer {
   void setQuality(const QualitySettings& q);
   const QualitySettings& quality() const;
   bool softwareRasterizer() const;  // llvmpipe and friends: MSAA is left out of quality levels
+  bool gles() const;                 // drawing on OpenGL ES 3.0 rather than desktop 3.3 core
+  const std::string& glVersion() const;  // the context's GL_VERSION, e.g. "OpenGL ES 3.0 Mesa 22.3.6"
   void setTime(float seconds);  // drives water waves when the material gives no _WaveOffset
 
   // ---- frame ----

@@ -95,6 +95,9 @@ struct Renderer::Impl {
   QualitySettings quality = QualitySettings::forLevel(1);
   float time = 0;
   bool softwareGl = false;
+  bool gles = false;  // an OpenGL ES 3.0 context
+  std::string glVersion;
+  std::string shaderHeader;  // gl::shaderHeader(gles)
 
   // frame
   int frameWidth = 0, frameHeight = 0;

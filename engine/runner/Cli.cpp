@@ -55,6 +55,8 @@ std::string cliUsage() {
          "  --screenshot FILE     write a PNG of the last frame (with --frames or --seconds);\n"
          "                        headless runs draw it in a hidden window\n"
          "  --bench-frames N      frames per second over N frames at each quality level\n"
+         "  --gles                draw on an OpenGL ES 3.0 context instead of OpenGL 3.3 core\n"
+         "                        (the environment variable RM_GLES=1 does the same)\n"
          "  --help                this text\n" +
          startOptionsHelp();
 }
@@ -76,6 +78,8 @@ std::optional<CliOptions> parseCli(const std::vector<std::string>& args, std::st
       o.help = true;
     } else if (a == "--print-store") {
       o.printStore = true;
+    } else if (a == "--gles") {
+      o.gles = true;
     } else if (a == "--scene" || a == "--check-scene" || a == "--play" || a == "--save-dir" ||
                a == "--log-file" || a == "--assets" || a == "--screenshot") {
       const std::string* v = value("a value");
@@ -232,6 +236,9 @@ int runCli(int argc, char** argv) {
   std::string error;
   auto o = parseCli(args, error);
   if (!o) return fail(error);
+  bool envEs = false;
+  if (!window::Window::glesFromEnvironment(envEs, error)) return fail(error);
+  o->gles = o->gles || envEs;
   if (o->help) {
     std::fputs(cliUsage().c_str(), stdout);
     return 0;

@@ -45,12 +45,13 @@ struct Session {
 // locale. A shown window is the game as people play it.
 std::string openSession(Session& s, const CliOptions& o, bool hidden) {
   if (hidden) {
-    s.window = window::Window::createOffscreen(kWidth, kHeight);
+    s.window = window::Window::createOffscreen(kWidth, kHeight, o.gles ? window::GlApi::Es : window::GlApi::Core);
   } else {
     window::WindowConfig c;
     c.width = kWidth;
     c.height = kHeight;
     c.vsync = o.benchFrames == 0;
+    c.gl = o.gles ? window::GlApi::Es : window::GlApi::Core;
     s.window = window::Window::create(c);
   }
   if (!s.window) return window::Window::lastError();
@@ -164,8 +165,8 @@ int bench(Session& s, const CliOptions& o, bool hidden) {
   const std::string scene = o.scene.empty() ? scenes.sceneNameAt(0) : o.scene;
   std::string label = scene;
   for (const auto& [name, value] : o.gameOptions) label += " " + name + " " + std::to_string(value);
-  std::printf("bench: %s, %dx%d, %s, %lld frames per quality level\n", label.c_str(), win.drawableWidth(),
-              win.drawableHeight(), hidden ? "hidden window" : "window", o.benchFrames);
+  std::printf("bench: %s, %dx%d, %s, %lld frames per quality level, %s\n", label.c_str(), win.drawableWidth(),
+              win.drawableHeight(), hidden ? "hidden window" : "window", o.benchFrames, s.renderer->glVersion().c_str());
   std::fflush(stdout);
   win.setVsync(false);
   WindowInput input(host);

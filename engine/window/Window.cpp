@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <map>
 
 #include "engine/window/Keys.h"
@@ -32,6 +33,7 @@ struct Window::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext gl = nullptr;
   bool offscreen = false;
+  GlApi api = GlApi::Core;
   bool fullscreen = false;
   bool vsync = false;
   bool gamepadsOpen = false;
@@ -169,12 +171,25 @@ std::string Window::videoDriver() {
   return d ? d : "";
 }
 
+bool Window::glesFromEnvironment(bool& es, std::string& error) {
+  const char* v = std::getenv("RM_GLES");
+  const std::string value = v ? v : "";
+  es = value == "1";
+  if (value.empty() || value == "0" || value == "1") return true;
+  error = "RM_GLES must be 0 or 1, not \"" + value + "\"";
+  return false;
+}
+
 std::unique_ptr<Window> Window::create(const WindowConfig& config) {
   if (!initVideo()) return nullptr;
+  const GlApi api = config.gl;
   auto impl = std::make_unique<Impl>();
+  impl->api = api;
+  // The attributes stay set in SDL between windows, so each window sets all of them.
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, api == GlApi::Es ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      api == GlApi::Es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -193,7 +208,8 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config) {
   }
   impl->gl = SDL_GL_CreateContext(impl->window);
   if (!impl->gl) {
-    errorText() = std::string("OpenGL 3.3 core context: ") + SDL_GetError();
+    errorText() = std::string(api == GlApi::Es ? "OpenGL ES 3.0 context: " : "OpenGL 3.3 core context: ") +
+                  SDL_GetError();
     return nullptr;
   }
   SDL_GL_MakeCurrent(impl->window, impl->gl);
@@ -206,8 +222,9 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config) {
   return w;
 }
 
-std::unique_ptr<Window> Window::createOffscreen(int width, int height) {
+std::unique_ptr<Window> Window::createOffscreen(int width, int height, GlApi gl) {
   WindowConfig c;
+  c.gl = gl;
   c.width = width;
   c.height = height;
   c.hidden = true;
@@ -288,6 +305,7 @@ int Window::drawableHeight() const {
   return h;
 }
 bool Window::offscreen() const { return impl_->offscreen; }
+GlApi Window::glApi() const { return impl_->api; }
 int Window::gamepadCount() const { return static_cast<int>(impl_->pads.size()); }
 
 }  // namespace rm::window

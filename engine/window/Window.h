@@ -1,5 +1,5 @@
-// The game's window: an SDL window with an OpenGL 3.3 core context and an event pump that turns
-// platform events into plain values. Nothing of SDL leaks through this header.
+// The game's window: an SDL window with an OpenGL 3.3 core (or OpenGL ES 3.0) context and an event
+// pump that turns platform events into plain values. Nothing of SDL leaks through this header.
 #pragma once
 
 #include <memory>
@@ -47,6 +47,9 @@ struct Event {
   int gamepad = 0;  // which controller
 };
 
+// The OpenGL a window's context speaks: desktop 3.3 core, or ES 3.0 as phones have.
+enum class GlApi { Core, Es };
+
 struct WindowConfig {
   std::string title = "Rescue Missions";
   int width = 1280;
@@ -55,6 +58,7 @@ struct WindowConfig {
   bool vsync = true;
   bool fullscreen = false;
   bool hidden = false;  // offscreen rendering: the window exists but is never shown
+  GlApi gl = GlApi::Core;
 };
 
 class Window {
@@ -68,7 +72,11 @@ class Window {
 
   static std::unique_ptr<Window> create(const WindowConfig& config = {});
   // A hidden window whose GL context renders normally, for screenshots, tests and benchmarks.
-  static std::unique_ptr<Window> createOffscreen(int width, int height);
+  static std::unique_ptr<Window> createOffscreen(int width, int height, GlApi gl = GlApi::Core);
+  // The environment variable RM_GLES that the program, the GL tests and the benchmarks read: "1"
+  // sets `es` (draw on OpenGL ES 3.0), unset, "" or "0" clear it. False with a one-line `error`
+  // for any other value.
+  static bool glesFromEnvironment(bool& es, std::string& error);
 
   ~Window();
   Window(const Window&) = delete;
@@ -94,6 +102,7 @@ class Window {
   int drawableWidth() const;  // framebuffer size in pixels
   int drawableHeight() const;
   bool offscreen() const;
+  GlApi glApi() const;  // what the context was made as
   int gamepadCount() const;
 
  private:

@@ -1,6 +1,7 @@
 // Shared offscreen window + renderer for tests that need a GL context. Tests skip themselves when
-// no display is available (run them under xvfb-run). RM_SHOT_DIR, when set, receives the
-// screenshots the tests take so a person can look at them.
+// no display is available (run them under xvfb-run). RM_GLES=1 runs them on an OpenGL ES 3.0
+// context, where a missing ES context fails them rather than skipping. RM_SHOT_DIR, when set,
+// receives the screenshots the tests take so a person can look at them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,8 +21,15 @@ class GlTest : public ::testing::Test {
 
   static void SetUpTestSuite() {
     if (!window::Window::displayAvailable()) return;
-    window_ = window::Window::createOffscreen(kWidth, kHeight);
-    if (window_) renderer_ = Renderer::create(&error_);
+    if (!window::Window::glesFromEnvironment(gles_, error_)) {
+      badEnvironment_ = true;
+      return;
+    }
+    window_ = window::Window::createOffscreen(kWidth, kHeight, gles_ ? window::GlApi::Es : window::GlApi::Core);
+    if (window_)
+      renderer_ = Renderer::create(&error_);
+    else
+      error_ = window::Window::lastError();
   }
   static void TearDownTestSuite() {
     renderer_.reset();
@@ -29,8 +37,11 @@ class GlTest : public ::testing::Test {
   }
   void SetUp() override {
     if (!window::Window::displayAvailable()) GTEST_SKIP() << "no display: " << window::Window::lastError();
-    if (!window_) GTEST_SKIP() << "no GL window: " << window::Window::lastError();
+    ASSERT_FALSE(badEnvironment_) << error_;
+    if (!window_ && !gles_) GTEST_SKIP() << "no GL window: " << error_;
+    ASSERT_NE(window_, nullptr) << error_;
     ASSERT_NE(renderer_, nullptr) << error_;
+    ASSERT_EQ(renderer_->gles(), gles_) << renderer_->glVersion();
     r().setLighting(Lighting{});
     r().setQuality(1);
     r().lastGlError();
@@ -64,6 +75,8 @@ class GlTest : public ::testing::Test {
   static inline std::unique_ptr<window::Window> window_;
   static inline std::unique_ptr<Renderer> renderer_;
   static inline std::string error_;
+  static inline bool gles_ = false;
+  static inline bool badEnvironment_ = false;
   int shot_ = 0;
 };
 

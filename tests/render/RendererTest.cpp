@@ -22,8 +22,18 @@ std::string str(Rgba8 p) {
 TEST_F(GlTest, RedQuadOnBlackAppearsWhereTheCameraProjectsIt) {
   const MaterialId red = r().createMaterial(Material::unlit(Color::red()));
   const Mat4 world = Mat4::trs({2, 1, 0}, Quat::identity(), {2, 2, 1});
-  for (int quality : {0, 1, 2}) {
-    SCOPED_TRACE("quality " + std::to_string(quality));
+  // Every way the scene reaches the window: drawn there, enlarged, resolved from 4x MSAA (which
+  // quality 2 has on GPUs), resolved and enlarged.
+  QualitySettings noMsaa = QualitySettings::forLevel(2);
+  noMsaa.msaaSamples = 0;
+  QualitySettings msaaHalf = QualitySettings::forLevel(2);
+  msaaHalf.renderScale = 0.5f;
+  const std::pair<std::string, QualitySettings> settings[] = {
+      {"quality 0", QualitySettings::forLevel(0)}, {"quality 1", QualitySettings::forLevel(1)},
+      {"quality 2 without MSAA", noMsaa}, {"quality 2", QualitySettings::forLevel(2)},
+      {"4x MSAA at half size", msaaHalf}};
+  for (const auto& [name, quality] : settings) {
+    SCOPED_TRACE(name);
     r().setQuality(quality);
     const Camera cam = frontCamera();
     r().beginFrame(kWidth, kHeight);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <set>
 
 #include "engine/render/Image.h"
 #include "support/RunRescue.h"
@@ -16,19 +17,25 @@ namespace {
 using rm::test::Outcome;
 using rm::test::runRescue;
 
-// Runs with the display variables taken away for the call, put back after it.
-Outcome runWithoutDisplay(const std::string& args) {
+// Runs with the display variables taken away (or RM_GLES set) for the call, put back after it.
+Outcome runWith(const std::string& args, bool display, const char* gles = nullptr) {
   struct Saved {
     const char* name;
     std::optional<std::string> value;
-  } saved[] = {{"DISPLAY", {}}, {"WAYLAND_DISPLAY", {}}};
-  for (Saved& s : saved) {
+  } saved[] = {{"DISPLAY", {}}, {"WAYLAND_DISPLAY", {}}, {"RM_GLES", {}}};
+  for (Saved& s : saved)
     if (const char* v = std::getenv(s.name)) s.value = v;
-    unsetenv(s.name);
+  if (!display) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
   }
+  if (gles) setenv("RM_GLES", gles, 1);
   Outcome r = runRescue(args);
   for (Saved& s : saved)
-    if (s.value) setenv(s.name, s.value->c_str(), 1);
+    if (s.value)
+      setenv(s.name, s.value->c_str(), 1);
+    else
+      unsetenv(s.name);
   return r;
 }
 
@@ -47,15 +54,17 @@ TEST(CliWindow, DrawnRunsRefuseWhatTheyCannotDo) {
     std::string args;
     bool display;
     std::string says;
+    const char* gles = nullptr;  // RM_GLES for the run
   };
   const std::vector<Case> cases{
       {"--headless" + shot + save, true, "--screenshot needs --frames N or --seconds S"},
       {"--bench-frames 0" + save, true, "--bench-frames needs a whole number >= 1"},
       {"--headless --frames 2" + shot + save, false, "--screenshot draws in a hidden window, which needs a display"},
       {"--headless --bench-frames 5" + save, false, "--bench-frames draws in a hidden window, which needs a display"},
+      {"--gles --headless --frames 2" + shot + save, true, "RM_GLES must be 0 or 1, not \"yes\"", "yes"},
   };
   for (const Case& c : cases) {
-    Outcome r = c.display ? runRescue(c.args) : runWithoutDisplay(c.args);
+    Outcome r = runWith(c.args, c.display, c.gles);
     EXPECT_EQ(r.status, 2) << c.args << "\n" << r.out;
     EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one line:\n" << r.out;
@@ -91,9 +100,46 @@ TEST(CliWindow, ScreenshotsOfHeadlessAndWindowedRunsShowTheScene) {
 TEST(CliWindow, BenchmarkReportsEachQualityLevelAndPeakMemory) {
   if (!haveDisplay()) GTEST_SKIP() << "no display (the CTest run under xvfb-run has one)";
   rm::test::TempDir dir;
-  Outcome r = runRescue("--headless --scene Demo --bench-frames 5 --save-dir " + (dir / "save").string());
-  ASSERT_EQ(r.status, 0) << r.out;
-  for (const char* line : {"bench: Demo, 1280x720, hidden window",
-                           "quality 0: ", "quality 1: ", "quality 2: ", "peak memory (VmHWM): "})
-    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  for (const std::string gles : {"", " --gles"}) {
+    Outcome r = runRescue("--headless --scene Demo --bench-frames 5 --save-dir " + (dir / "save").string() + gles);
+    ASSERT_EQ(r.status, 0) << r.out;
+    for (const char* line : {"bench: Demo, 1280x720, hidden window, 5 frames per quality level, ", "quality 0: ",
+                             "quality 1: ", "quality 2: ", "peak memory (VmHWM): "})
+      EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    // The first line ends with the context's GL_VERSION, which says whether it is ES.
+    const std::string first = r.out.substr(0, r.out.find('\n'));
+    EXPECT_EQ(first.find(", OpenGL ES 3.") != std::string::npos, !gles.empty()) << first;
+  }
+}
+
+TEST(CliWindow, EverySceneAndLevelDrawsOnOpenGlEs) {
+  if (!haveDisplay()) GTEST_SKIP() << "no display (the CTest run under xvfb-run has one)";
+  rm::test::TempDir dir;
+  const std::vector<std::string> scenes = {"Splash", "MainMenu", "Demo", "SampleScene --level 0",
+                                           "SampleScene --level 1", "SampleScene --level 2",
+                                           "SampleScene --level 3", "SampleScene --level 4"};
+  std::vector<std::string> runs;
+  for (size_t i = 0; i < scenes.size(); ++i) {
+    const std::string n = std::to_string(i);
+    runs.push_back("--gles --scene " + scenes[i] + " --frames 10 --screenshot " + (dir / (n + ".png")).string() +
+                   " --save-dir " + (dir / ("save" + n)).string());
+  }
+  const std::vector<Outcome> outcomes = rm::test::runRescueTogether(runs);
+  for (size_t i = 0; i < scenes.size(); ++i) {
+    const std::string& scene = scenes[i];
+    const Outcome& r = outcomes[i];
+    ASSERT_EQ(r.status, 0) << scene << "\n" << r.out;
+    EXPECT_EQ(r.out.find("GL error"), std::string::npos) << scene << "\n" << r.out;
+    EXPECT_EQ(r.out.find("Error"), std::string::npos) << scene << "\n" << r.out;
+    const rm::gfx::Image img = rm::gfx::loadPng((dir / (std::to_string(i) + ".png")).string());
+    ASSERT_EQ(img.width, 1280) << scene;
+    // More than a handful of colours on a coarse grid: the scene, not a blank or one-colour frame.
+    std::set<uint32_t> colours;
+    for (int y = 0; y < img.height; y += 8)
+      for (int x = 0; x < img.width; x += 8) {
+        const rm::gfx::Rgba8 p = img.at(x, y);
+        colours.insert(p.r << 16 | p.g << 8 | p.b);
+      }
+    EXPECT_GT(colours.size(), 16u) << scene << ": a blank picture";
+  }
 }

@@ -1,5 +1,7 @@
 #include "engine/render/gl/Gl.h"
 
+#include <string_view>
+
 namespace rm::gfx::gl {
 
 namespace {
@@ -28,10 +30,23 @@ Program::~Program() {
   if (id_) glDeleteProgram(id_);
 }
 
-std::string Program::build(const std::string& vertex, const std::string& fragment,
+bool contextIsEs() {
+  const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  return v && std::string_view(v).rfind("OpenGL ES", 0) == 0;
+}
+
+std::string shaderHeader(bool es) {
+  if (!es) return "#version 330 core\n";
+  return "#version 300 es\n"
+         "precision highp float;\n"
+         "precision highp int;\n"
+         "precision highp sampler2DShadow;\n";
+}
+
+std::string Program::build(const std::string& header, const std::string& vertex, const std::string& fragment,
                            const std::vector<std::string>& defines) {
-  // Sources start without a #version line so the same text can be built as GLSL ES 300 later.
-  std::string head = "#version 330 core\n";
+  // Sources start without a #version line: the header decides between GLSL 330 and GLSL ES 300.
+  std::string head = header;
   for (const std::string& d : defines) head += "#define " + d + "\n";
   std::string log;
   GLuint vs = compile(GL_VERTEX_SHADER, head + vertex, log);

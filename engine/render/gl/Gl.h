@@ -19,8 +19,10 @@ class Program {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  // Empty string when it compiled and linked; the info log otherwise.
-  std::string build(const std::string& vertex, const std::string& fragment, const std::vector<std::string>& defines);
+  // Empty string when it compiled and linked; the info log otherwise. `header` is
+  // shaderHeader() of the context the program is built on.
+  std::string build(const std::string& header, const std::string& vertex, const std::string& fragment,
+                    const std::vector<std::string>& defines);
   GLuint id() const { return id_; }
   GLint loc(const char* name);
 
@@ -40,6 +42,13 @@ class Program {
   GLuint id_ = 0;
   std::unordered_map<std::string, GLint> locations_;
 };
+
+// True when the current context is OpenGL ES (its GL_VERSION starts with "OpenGL ES").
+bool contextIsEs();
+// The lines every shader starts with: "#version 330 core" on desktop GL; "#version 300 es" and
+// default precisions on ES, where fragment shaders have no float default, shadow samplers have none
+// in either stage, and a uniform both stages declare must have the same precision in both.
+std::string shaderHeader(bool es);
 
 const char* errorName(GLenum e);
 // Drains the GL error queue; "" when there was none.

@@ -1,5 +1,5 @@
-// GLSL sources of the renderer. Written for GLSL 330 core without the #version line; every
-// construct is also valid GLSL ES 300 so a mobile build only swaps the header.
+// GLSL sources of the renderer, without the #version line: gl::shaderHeader() puts GLSL 330 core
+// or GLSL ES 300 (with its default precisions) in front, and every construct here is valid in both.
 #pragma once
 
 namespace rm::gfx::shaders {
