@@ -33,16 +33,16 @@ TEST(Gles, EveryShaderVariantBuildsOnCoreAndEs) {
       {"lit",
        shaders::kSceneVertex,
        shaders::kLitFragment,
-       {"SHADOWS", "MAIN_TEX", "EMISSION", "GLOSS", "POINT_LIGHTS", "DOUBLE_SIDED", "TRANSPARENT"}},
+       {"SHADOWS", "MAIN_TEX", "EMISSION", "GLOSS", "POINT_LIGHTS 4", "DOUBLE_SIDED", "TRANSPARENT"}},
       {"unlit", shaders::kSceneVertex, shaders::kUnlitFragment, {"MAIN_TEX"}},
       {"water",
        shaders::kSceneVertex,
        shaders::kWaterFragment,
-       {"SHADOWS", "MAIN_TEX", kKeywordReflectiveWater}},
+       {"REFRACTION_TEX", "REFLECTION_TEX", "MAIN_TEX", kKeywordReflectiveWater}},
       {"sky", shaders::kSkyVertex, shaders::kSkyFragment, {}},
       {"skyblend", shaders::kSkyBlendVertex, shaders::kSkyBlendFragment, {}},
       {"depth", shaders::kDepthVertex, shaders::kDepthFragment, {}},
-      {"ui", shaders::kUiVertex, shaders::kUiFragment, {}},
+      {"ui", shaders::kUiVertex, shaders::kUiFragment, {"PLAIN"}},
   };
   for (GlApi api : {GlApi::Core, GlApi::Es}) {
     const char* apiName = api == GlApi::Es ? "ES" : "core";
