@@ -208,6 +208,7 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   s.glVersion = version ? version : "";
   s.gles = gl::contextIsEs();
+  s.canInvalidate = (s.gles || epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_invalidate_subdata"));
   s.shaderHeader = gl::shaderHeader(s.gles);
   glGenBuffers(static_cast<GLsizei>(s.instanceRing.size()), s.instanceRing.data());
   s.instanceVbo = s.instanceRing[0];
@@ -420,8 +421,25 @@ void Renderer::endFrame() {
     glBlitFramebuffer(0, 0, sw, sh, 0, 0, s.frameWidth, s.frameHeight, GL_COLOR_BUFFER_BIT,
                       (s.quality.nearestUpscale || (sw == s.frameWidth && sh == s.frameHeight)) ? GL_NEAREST : GL_LINEAR);
   }
+  // Depth is only needed within the frame. Saying so lets the tiled GPUs of phones skip writing it
+  // back to memory.
+  if (s.canInvalidate) {
+    const GLenum depth = GL_DEPTH_ATTACHMENT;
+    if (offscreenScene) {
+      glBindFramebuffer(GL_FRAMEBUFFER, s.scene.fbo);
+      glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
+    }
+    if (s.shadowsThisFrame) {
+      glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
+      glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
+    }
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   s.renderUi();
+  if (s.canInvalidate) {
+    const GLenum depthStencil[] = {GL_DEPTH, GL_STENCIL};
+    glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, depthStencil);
+  }
 }
 
 }  // namespace rm::gfx

@@ -96,6 +96,7 @@ struct Renderer::Impl {
   float time = 0;
   bool softwareGl = false;
   bool gles = false;  // an OpenGL ES 3.0 context
+  bool canInvalidate = false;  // glInvalidateFramebuffer: ES 3.0, GL 4.3 or ARB_invalidate_subdata
   std::string glVersion;
   std::string shaderHeader;  // gl::shaderHeader(gles)
 

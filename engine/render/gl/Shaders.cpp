@@ -241,7 +241,15 @@ void main() {
 #endif
   c *= vAmbient + uLightColor * max(-uLightDir.y, 0.0) * 0.6 + 0.25;
   vec3 h = normalize(v - uLightDir);
-  c += uLightColor * pow(max(dot(n, h), 0.0), 180.0) * sunShadow();
+  // The glint is x^180, by squaring: a handful of multiplies where pow() is a log and an exp.
+  float x = max(dot(n, h), 0.0);
+  float x4 = x * x;
+  x4 *= x4;
+  float x16 = x4 * x4;
+  x16 *= x16;
+  float x32 = x16 * x16, x128 = x32 * x32;
+  x128 *= x128;
+  c += uLightColor * (x128 * x32 * x16 * x4) * sunShadow();
   fragColor = vec4(applyFog(c), uColor.a);
 }
 )";
