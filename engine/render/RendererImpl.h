@@ -115,6 +115,10 @@ struct Renderer::Impl {
   Mat4 shadowMatrix;
   Mat4 lightViewProj;
   float shadowTexelWorld = 0;
+  // The part of the shadow map the casters can darken, as map coordinates (min x, min y, max x,
+  // max y); only that part (and a two-texel border for filtering) is cleared and drawn, and
+  // receivers outside it are lit without looking at the map.
+  Vec4 shadowBounds;
 
   // the sky as drawn this frame: one of its cubemaps or their cross-fade
   GLuint skyCube = 0;

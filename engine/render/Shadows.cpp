@@ -74,6 +74,9 @@ void Renderer::Impl::prepareShadows(const Camera& cam) {
   visible.clear();
   drawMesh.resize(items.size());
   const float pixelsPerUnit = h * 0.5f / std::tan(cam.fieldOfView * kDeg2Rad * 0.5f);
+  // A caster's shadow lies inside its bounding sphere seen along the light, so the union of those
+  // discs is all the map can ever darken.
+  Vec2 lo{1.0f, 1.0f}, hi{0.0f, 0.0f};
   for (uint32_t i = 0; i < items.size(); ++i) {
     const DrawItem& it = items[i];
     if (!it.castShadows) continue;
@@ -86,9 +89,14 @@ void Renderer::Impl::prepareShadows(const Camera& cam) {
                                                              Vec3{it.world.at(0, 2), it.world.at(1, 2), it.world.at(2, 2)}.sqrLength()}));
     if (!frustum.intersectsSphere(c, r)) continue;
     visible.push_back(i);
+    const Vec3 mapPos = shadowMatrix.multiplyPoint(c);
+    const float mapRadius = r * 0.5f / radius;  // the light's box is 2 * radius across
+    lo = {std::min(lo.x, mapPos.x - mapRadius), std::min(lo.y, mapPos.y - mapRadius)};
+    hi = {std::max(hi.x, mapPos.x + mapRadius), std::max(hi.y, mapPos.y + mapRadius)};
     // Silhouettes in a shadow map need even less detail than on screen.
     drawMesh[i] = lodMesh(it.mesh.value, 0.5f * r * pixelsPerUnit / std::max(Vec3::distance(c, cam.position), 0.01f));
   }
+  shadowBounds = {std::max(lo.x, 0.0f), std::max(lo.y, 0.0f), std::min(hi.x, 1.0f), std::min(hi.y, 1.0f)};
   // Depth only: material does not matter, so batches are per mesh.
   std::sort(visible.begin(), visible.end(), [&](uint32_t a, uint32_t b) { return drawMesh[a] < drawMesh[b]; });
   const uint32_t base = static_cast<uint32_t>(instances.size());
@@ -109,11 +117,22 @@ void Renderer::Impl::drawShadows() {
   const int size = shadowSize;
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
   glViewport(0, 0, size, size);
-  glDisable(GL_SCISSOR_TEST);
+  if (shadowBatches.empty() || shadowBounds.x >= shadowBounds.z || shadowBounds.y >= shadowBounds.w) return;
+  // Two texels round the bounds keep filtered lookups at their edge inside what was cleared.
+  const float s = static_cast<float>(size);
+  const int x0 = std::max(0, static_cast<int>(std::floor(shadowBounds.x * s)) - 2);
+  const int y0 = std::max(0, static_cast<int>(std::floor(shadowBounds.y * s)) - 2);
+  const int x1 = std::min(size, static_cast<int>(std::ceil(shadowBounds.z * s)) + 2);
+  const int y1 = std::min(size, static_cast<int>(std::ceil(shadowBounds.w * s)) + 2);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x0, y0, x1 - x0, y1 - y0);
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
   gl::Program* p = program("depth", {}, shaders::kDepthVertex, shaders::kDepthFragment);
-  if (!p || shadowBatches.empty()) return;
+  if (!p) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
   glUseProgram(p->id());
   p->set("uViewProj", lightViewProj);
   // Slope-scaled offset plus the receivers' normal offset keep lit faces free of acne.
@@ -129,6 +148,7 @@ void Renderer::Impl::drawShadows() {
     ++stats.shadowDrawCalls;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
 }
 

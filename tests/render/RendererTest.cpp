@@ -238,6 +238,40 @@ TEST_F(GlTest, SunLightsFacingSurfacesAndShadowsFallBehindCasters) {
   }
 }
 
+TEST_F(GlTest, AShadowFollowsItsCasterAndLeavesNothingBehind) {
+  // Only the casters' part of the shadow map is redrawn each frame; what an earlier frame left in
+  // the rest of it must not darken the ground.
+  const MaterialId grey = r().createMaterial(Material::lit({0.8f, 0.8f, 0.8f, 1}));
+  Lighting light;
+  light.sun.rotation = Quat::euler(90, 0, 0);
+  light.sun.shadowStrength = 1.0f;
+  light.ambientSky = light.ambientEquator = light.ambientGround = {0.2f, 0.2f, 0.2f, 1};
+  r().setLighting(light);
+  r().setQuality(2);
+  Camera cam = frontCamera();
+  cam.position = {0, 16, -14};
+  cam.rotation = Quat::euler(50, 0, 0);
+  const Vec3 spots[] = {{-4, 0, 0}, {4, 0, 0}};
+  for (int frameNo = 0; frameNo < 3; ++frameNo) {
+    const Vec3 box = spots[frameNo % 2];
+    r().beginFrame(kWidth, kHeight);
+    r().addCamera(cam);
+    r().submit({r().mesh(Primitive::Plane), Mat4::scale({3, 1, 3}), grey, 0, false});
+    r().submit({r().mesh(Primitive::Box), Mat4::trs(box + Vec3{0, 3, 0}, Quat::identity(), {2, 0.5f, 2}), grey});
+    r().endFrame();
+    ASSERT_EQ(r().lastGlError(), "");
+    const Image img = frame();
+    auto red = [&](Vec3 p) {
+      const Vec3 s = worldToScreenPoint(cam, kWidth, kHeight, p);
+      return at(img, int(s.x), int(s.y)).r;
+    };
+    const int shaded = red(box), left = red(spots[(frameNo + 1) % 2]), open = red({0, 0, -6});
+    EXPECT_GT(open, 150) << "frame " << frameNo;
+    EXPECT_LT(shaded, open / 2) << "frame " << frameNo << ": under the slab";
+    EXPECT_NEAR(left, open, 8) << "frame " << frameNo << ": where the slab was is lit again";
+  }
+}
+
 TEST_F(GlTest, DenseFogHidesDistantObjectsInTheFogColour) {
   const MaterialId red = r().createMaterial(Material::lit(Color::red()));
   const Color fogColor{0.3f, 0.6f, 0.9f, 1};

@@ -31,6 +31,7 @@ uniform vec4 uPointColor[POINT_LIGHTS];
 #ifdef SHADOWS
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
+uniform vec4 uShadowBounds;  // min x, min y, max x, max y: where casters were drawn
 #endif
 
 vec3 ambient(vec3 n) {
@@ -72,11 +73,13 @@ vec3 envSample(vec3 dir) {
 
 float sunShadow() {
 #ifdef SHADOWS
-  // Outside the map counts as lit; done with arithmetic so no pixel pays for a branch.
+  // Outside the casters' part of the map, or beyond its depth, counts as lit; done with
+  // arithmetic so no pixel pays for a branch.
   vec3 p = vShadowPos;
   float lit = texture(uShadowMap, p);
-  vec3 outside = step(vec3(1.0), p) + step(p, vec3(0.0));
-  float inside = 1.0 - min(1.0, outside.x + outside.y + outside.z);
+  vec2 outsideXy = step(uShadowBounds.zw, p.xy) + step(p.xy, uShadowBounds.xy);
+  vec2 outsideZ = step(vec2(1.0, p.z), vec2(p.z, 0.0));
+  float inside = 1.0 - min(1.0, outsideXy.x + outsideXy.y + outsideZ.x + outsideZ.y);
   return 1.0 - uShadowStrength * inside * (1.0 - lit);
 #else
   return 1.0;
