@@ -235,10 +235,16 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
   glBindVertexArray(0);
 
-  for (int k = 0; k < 7; ++k) s.primitives[k] = s.uploadMesh(mesh::primitive(static_cast<Primitive>(k)));
+  for (int k = 0; k < 7; ++k) {
+    const auto p = static_cast<Primitive>(k);
+    s.primitives[k] = s.uploadMesh(mesh::primitive(p));
+    s.meshes[s.primitives[k].value - 1].closed = p != Primitive::Plane && p != Primitive::Quad;
+  }
   auto lodsOf = [&](Primitive p, MeshData mid, MeshData low) {
     const uint32_t full = s.primitives[static_cast<int>(p)].value;
-    s.lods[full] = {full, s.uploadMesh(mid).value, s.uploadMesh(low).value};
+    const MeshId midId = s.uploadMesh(mid), lowId = s.uploadMesh(low);
+    s.meshes[midId.value - 1].closed = s.meshes[lowId.value - 1].closed = true;
+    s.lods[full] = {full, midId.value, lowId.value};
   };
   lodsOf(Primitive::Cylinder, mesh::cylinder(12), mesh::cylinder(8));
   lodsOf(Primitive::Sphere, mesh::sphere(12, 8), mesh::sphere(8, 6));

@@ -19,6 +19,7 @@ struct GpuMesh {
   GLsizei indexCount = 0;
   Bounds bounds;
   bool alive = false;
+  bool closed = false;  // a solid primitive: from any side its front faces hide its back faces
 };
 
 struct GpuTexture {

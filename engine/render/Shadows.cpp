@@ -138,9 +138,14 @@ void Renderer::Impl::drawShadows() {
   // Slope-scaled offset plus the receivers' normal offset keep lit faces free of acne.
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
-  glDisable(GL_CULL_FACE);
+  // Solid casters draw only the faces turned to the sun: the depth kept is the same, and half the
+  // triangles are dropped before they are filled. Open meshes (planes, quads, made meshes) cast
+  // from both sides.
+  glCullFace(GL_BACK);
   for (const Batch& b : shadowBatches) {
     const GpuMesh& mesh = meshes[b.mesh - 1];
+    if (mesh.closed) glEnable(GL_CULL_FACE);
+    else glDisable(GL_CULL_FACE);
     glBindVertexArray(mesh.vao);
     bindInstances(b.first);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
