@@ -219,8 +219,7 @@ void main() {
   vec3 b = texture(uBumpMap, t.xy).xyz + texture(uBumpMap, t.wz).xyz - 1.0;
   vec3 n = normalize(vec3(b.x, b.z, b.y));
   vec3 toEye = uCameraPos - vWorldPos;
-  float dist = length(toEye);
-  vec3 v = toEye / max(dist, 0.0001);
+  vec3 v = toEye * inversesqrt(max(dot(toEye, toEye), 1e-8));
   float facing = max(dot(v, n), 0.0);
   float grazing = 1.0 - facing;
   float fresnel = grazing * grazing * grazing;
