@@ -55,6 +55,7 @@ std::string cliUsage() {
          "  --screenshot FILE     write a PNG of the last frame (with --frames or --seconds);\n"
          "                        headless runs draw it in a hidden window\n"
          "  --bench-frames N      frames per second over N frames at each quality level\n"
+         "  --bench-warmup N      frames played before each measurement (default 60)\n"
          "  --gles                draw on an OpenGL ES 3.0 context instead of OpenGL 3.3 core\n"
          "                        (the environment variable RM_GLES=1 does the same)\n"
          "  --help                this text\n" +
@@ -95,15 +96,16 @@ std::optional<CliOptions> parseCli(const std::vector<std::string>& args, std::st
       if (a == "--log-file") o.logFile = *v;
       if (a == "--assets") o.assets = *v;
       if (a == "--screenshot") o.screenshot = *v;
-    } else if (a == "--bench-frames") {
+    } else if (a == "--bench-frames" || a == "--bench-warmup") {
       const std::string* v = value("a whole number");
       if (!v) return std::nullopt;
       long long n;
-      if (!toNumber(*v, n) || n < 1) {
-        error = a + " needs a whole number >= 1, not \"" + *v + "\"";
+      const long long least = a == "--bench-frames" ? 1 : 0;
+      if (!toNumber(*v, n) || n < least) {
+        error = a + " needs a whole number >= " + std::to_string(least) + ", not \"" + *v + "\"";
         return std::nullopt;
       }
-      o.benchFrames = n;
+      (a == "--bench-frames" ? o.benchFrames : o.benchWarmup) = n;
     } else if (a == "--frames" || a == "--seed") {
       const std::string* v = value("a whole number");
       if (!v) return std::nullopt;

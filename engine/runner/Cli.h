@@ -25,6 +25,7 @@ struct CliOptions {
   std::vector<std::pair<std::string, int>> gameOptions;
   std::string screenshot;  // PNG of the last frame of a --frames / --seconds run
   long long benchFrames = 0;  // > 0: frames per second at each quality level, then exit
+  long long benchWarmup = 60;  // frames played before each measurement (past an opening cutscene, say)
   bool gles = false;          // draw on an OpenGL ES 3.0 context (also RM_GLES=1)
 };
 

@@ -189,7 +189,7 @@ int bench(Session& s, const CliOptions& o, bool hidden) {
   for (int level = 0; level <= 2 && alive; ++level) {
     if (level > 0 && !host.start(scene)) return fail("cannot reload " + scene);
     host.render->holdQuality(level);
-    run(std::min<long long>(60, o.benchFrames));  // shaders, atlases and caches settle first
+    run(o.benchWarmup);  // shaders, atlases and caches settle first (or the game moves on)
     const auto t0 = SteadyClock::now();
     const double cpu0 = processCpuMs();
     run(o.benchFrames);
@@ -201,9 +201,9 @@ int bench(Session& s, const CliOptions& o, bool hidden) {
     std::nth_element(frameMs.begin(), frameMs.begin() + frameMs.size() / 2, frameMs.end());
     const double median = frameMs.empty() ? 0.0 : frameMs[frameMs.size() / 2];
     std::printf("quality %d: %.1f fps (%.2f ms a frame, median %.2f ms, CPU %.2f ms; last frame %d draw calls, %d "
-                "instances)\n",
+                "instances, %ld triangles, %d cameras)\n",
                 level, o.benchFrames / seconds, 1000.0 * seconds / o.benchFrames, median, cpuPerFrame, st.drawCalls,
-                st.instances);
+                st.instances, st.triangles, st.cameras);
     std::fflush(stdout);
   }
   const long kb = peakMemoryKb();

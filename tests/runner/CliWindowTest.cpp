@@ -59,6 +59,7 @@ TEST(CliWindow, DrawnRunsRefuseWhatTheyCannotDo) {
   const std::vector<Case> cases{
       {"--headless" + shot + save, true, "--screenshot needs --frames N or --seconds S"},
       {"--bench-frames 0" + save, true, "--bench-frames needs a whole number >= 1"},
+      {"--bench-frames 5 --bench-warmup -1" + save, true, "--bench-warmup needs a whole number >= 0"},
       {"--headless --frames 2" + shot + save, false, "--screenshot draws in a hidden window, which needs a display"},
       {"--headless --bench-frames 5" + save, false, "--bench-frames draws in a hidden window, which needs a display"},
       {"--gles --headless --frames 2" + shot + save, true, "RM_GLES must be 0 or 1, not \"yes\"", "yes"},
