@@ -166,37 +166,46 @@ class OnScreenStick final : public Behaviour, public PointerHandler {
   bool held_ = false;
 };
 
-// A press-and-hold button for a named input axis: while held the axis reads `value` (steer
-// buttons -1 / 1 on "TouchSteer", gas and brake 1 / -1 on "Pedal"); released, the axis is let go.
-class AxisButton final : public Behaviour, public PointerHandler {
+// A press-and-hold on-screen button: held from a press on it until the pointer is lifted or the
+// button is switched off. What holding does is up to the kind of button.
+class HoldButton : public Behaviour, public PointerHandler {
  public:
-  std::string axis = "Horizontal";
-  float value = 1.0f;
   bool held() const { return held_; }
 
-  void onPointerDown(const PointerEvent& e) override;
-  void onPointerUp(const PointerEvent& e) override;
+  void onPointerDown(const PointerEvent& e) final;
+  void onPointerUp(const PointerEvent& e) final;
   void onDisable() override;
+
+ protected:
+  virtual void press(bool alreadyHeld) = 0;  // a press on the button, also while it is held
+  virtual void letGo() = 0;                  // once per hold
 
  private:
   void release();
   bool held_ = false;
 };
 
-// A press-and-hold button that holds a key down ("Space", "W"): on-screen controls for
-// mechanisms that read the keyboard, such as the crane.
-class KeyButton final : public Behaviour, public PointerHandler {
+// Holds a named input axis: while held the axis reads `value` (steer buttons -1 / 1 on
+// "TouchSteer", gas and brake 1 / -1 on "Pedal"); released, the axis is let go.
+class AxisButton final : public HoldButton {
+ public:
+  std::string axis = "Horizontal";
+  float value = 1.0f;
+
+ protected:
+  void press(bool alreadyHeld) override;
+  void letGo() override;
+};
+
+// Holds a key down ("Space", "W"): on-screen controls for mechanisms that read the keyboard,
+// such as the crane.
+class KeyButton final : public HoldButton {
  public:
   std::string key = "Space";
-  bool held() const { return held_; }
 
-  void onPointerDown(const PointerEvent& e) override;
-  void onPointerUp(const PointerEvent& e) override;
-  void onDisable() override;
-
- private:
-  void release();
-  bool held_ = false;
+ protected:
+  void press(bool alreadyHeld) override;
+  void letGo() override;
 };
 
 // A steering wheel turned by dragging round its centre. Its angle (degrees, clockwise positive,

@@ -69,7 +69,7 @@ class Painter {
     const Canvas* canvas = rt->canvas();
     const float scale = canvas ? canvas->scaleFactor(in_.screen) : 1.0f;
     const Button* button = enabledOn<Button>(go);
-    const AxisButton* hold = enabledOn<AxisButton>(go);
+    const HoldButton* hold = enabledOn<HoldButton>(go);
     const SteeringWheel* wheel = enabledOn<SteeringWheel>(go);
     const OnScreenStick* stick = enabledOn<OnScreenStick>(go);
     bool hasImage = false;

@@ -4,20 +4,11 @@
 
 namespace rm {
 
-void KeyButton::onPointerDown(const PointerEvent&) {
-  if (held_) return;
-  held_ = true;
-  input().pressKey(key);
+void KeyButton::press(bool alreadyHeld) {
+  if (!alreadyHeld) input().pressKey(key);
 }
 
-void KeyButton::onPointerUp(const PointerEvent&) { release(); }
-void KeyButton::onDisable() { release(); }
-
-void KeyButton::release() {
-  if (!held_) return;
-  held_ = false;
-  input().releaseKey(key);
-}
+void KeyButton::letGo() { input().releaseKey(key); }
 
 }  // namespace rm
 

@@ -58,19 +58,27 @@ void OnScreenStick::onDisable() {
   held_ = false;
 }
 
-// ---- AxisButton ----
+// ---- HoldButton, AxisButton ----
 
-void AxisButton::onPointerDown(const PointerEvent&) {
+void HoldButton::onPointerDown(const PointerEvent&) {
+  const bool alreadyHeld = held_;
   held_ = true;
-  input().setAxis(axis, value);
+  press(alreadyHeld);
 }
 
-void AxisButton::onPointerUp(const PointerEvent&) { release(); }
-void AxisButton::onDisable() { release(); }
+void HoldButton::onPointerUp(const PointerEvent&) { release(); }
+void HoldButton::onDisable() { release(); }
 
-void AxisButton::release() {
+void HoldButton::release() {
   if (!held_) return;
   held_ = false;
+  letGo();
+}
+
+// Pressed again while held, it takes the axis back from a button pressed in between.
+void AxisButton::press(bool) { input().setAxis(axis, value); }
+
+void AxisButton::letGo() {
   // Left and right buttons share an axis: only the one whose value it still holds clears it.
   if (input().axis(axis) == value) input().clearAxis(axis);
 }
