@@ -177,16 +177,8 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
   b.rb->setUserPointer(&b);
   w.applyMotionType(b);
 
-  std::uint32_t index;
-  if (!w.freeSlots.empty()) {
-    index = w.freeSlots.back();
-    w.freeSlots.pop_back();
-  } else {
-    index = static_cast<std::uint32_t>(w.slots.size());
-    w.slots.emplace_back();
-  }
+  const std::uint32_t index = detail::takeSlot(w.slots, w.freeSlots);
   WorldImpl::Slot& slot = w.slots[index];
-  slot.generation = slot.generation + 1 == 0 ? 1 : slot.generation + 1;
   b.id = BodyId{index, slot.generation};
   slot.body = std::move(body);
   ++w.liveBodies;

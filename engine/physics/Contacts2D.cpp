@@ -2,6 +2,7 @@
 // is a dynamic body without gravity whose pose we overwrite each step, and every contact is
 // disabled before solving: Box2D finds the touches, nothing ever pushes anything.
 #include "engine/physics/Contacts2D.h"
+#include "engine/physics/Slots.h"
 
 #include <box2d/box2d.h>
 
@@ -140,16 +141,8 @@ Body2DId ContactWorld2D::createBody(const Body2DDesc& desc) {
   def.angle = desc.angle * kDeg2Rad;
   def.gravityScale = 0.0f;
   def.allowSleep = false;
-  std::uint32_t index;
-  if (!w.freeSlots.empty()) {
-    index = w.freeSlots.back();
-    w.freeSlots.pop_back();
-  } else {
-    index = static_cast<std::uint32_t>(w.slots.size());
-    w.slots.emplace_back();
-  }
+  const std::uint32_t index = detail::takeSlot(w.slots, w.freeSlots);
   Impl::Slot& slot = w.slots[index];
-  slot.generation = slot.generation + 1 == 0 ? 1 : slot.generation + 1;
   slot.body = w.world.CreateBody(&def);
   const Body2DId id{index, slot.generation};
 
@@ -206,7 +199,6 @@ void ContactWorld2D::destroyBody(Body2DId id) {
   Impl::Slot& slot = w.slots[id.index];
   slot.body = nullptr;
   slot.shapes.clear();
-  slot.generation = slot.generation + 1 == 0 ? 1 : slot.generation + 1;
   w.freeSlots.push_back(id.index);
 }
 

@@ -170,16 +170,8 @@ JointId PhysicsWorld::addFixedJoint(BodyId a, BodyId b) {
   // Frames chosen so that the current relative pose is the one held.
   auto constraint =
       std::make_unique<btFixedConstraint>(*ba->rb, *bb->rb, btTransform::getIdentity(), tb.inverse() * ta);
-  std::uint32_t index;
-  if (!w.freeJoints.empty()) {
-    index = w.freeJoints.back();
-    w.freeJoints.pop_back();
-  } else {
-    index = static_cast<std::uint32_t>(w.joints.size());
-    w.joints.emplace_back();
-  }
+  const std::uint32_t index = detail::takeSlot(w.joints, w.freeJoints);
   WorldImpl::JointSlot& slot = w.joints[index];
-  slot.generation = slot.generation + 1 == 0 ? 1 : slot.generation + 1;
   w.world->addConstraint(constraint.get(), true);
   slot.joint = std::make_unique<detail::Joint>(detail::Joint{std::move(constraint), a, b});
   JointId id{index, slot.generation};

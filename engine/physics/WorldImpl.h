@@ -6,6 +6,7 @@
 
 #include "engine/physics/BulletIncludes.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Slots.h"
 
 namespace rm::physics::detail {
 
