@@ -358,6 +358,8 @@ void Renderer::endFrame() {
                               s.scene.ensure(sw, sh, s.quality.msaaSamples);
   const GLuint screenFbo = offscreenScene ? s.scene.fbo : 0;
 
+  s.uiOccluders = s.painter->opaqueRects();
+
   // Every camera is culled and batched before anything is drawn: one upload feeds all passes.
   bool screenDrawn = false;
   s.passes.resize(s.cameras.size());
@@ -365,6 +367,7 @@ void Renderer::endFrame() {
   for (const Camera& cam : s.cameras) {
     CameraPass& pass = s.passes[passCount];
     pass.cam = cam;
+    pass.screen = false;
     if (GpuTexture* rt = cam.target ? s.gpuTexture(cam.target) : nullptr; rt && rt->fbo) {
       pass.fbo = rt->fbo;
       pass.targetWidth = rt->width;
@@ -375,6 +378,7 @@ void Renderer::endFrame() {
       pass.fbo = screenFbo;
       pass.targetWidth = offscreenScene ? sw : s.frameWidth;
       pass.targetHeight = offscreenScene ? sh : s.frameHeight;
+      pass.screen = true;
       screenDrawn = true;
     }
     s.prepareCamera(pass);

@@ -56,6 +56,7 @@ struct FrameStats {
   int uiDrawCalls = 0;
   int culled = 0;     // items skipped by layer or frustum
   int cameras = 0;
+  int uiMasked = 0;   // solid UI rects (per camera pass) that kept the scene from shading under them
   long triangles = 0;
 };
 

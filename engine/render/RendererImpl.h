@@ -49,6 +49,7 @@ struct CameraPass {
   Camera cam;
   GLuint fbo = 0;
   int targetWidth = 0, targetHeight = 0;
+  bool screen = false;  // draws the window's picture (maybe scaled), not into a render texture
   GLint vx = 0, vy = 0;
   GLsizei vw = 1, vh = 1;
   Mat4 view, proj, viewProj;
@@ -106,6 +107,7 @@ struct Renderer::Impl {
   std::vector<DrawItem> items;
   std::vector<Camera> cameras;
   FrameStats stats;
+  std::vector<Rect> uiOccluders;  // window pixels that solid UI rects will cover this frame
 
   // targets
   SceneTarget scene;    // multisampled or scaled scene
@@ -150,6 +152,7 @@ struct Renderer::Impl {
   // ---- passes ----
   void prepareCamera(CameraPass& pass);                             // ScenePass.cpp
   void drawCamera(const CameraPass& pass);                          // ScenePass.cpp
+  void maskUiOccluders(const CameraPass& pass);                     // ScenePass.cpp
   void drawSky(const Camera& cam, const Mat4& proj, const Mat4& view);  // SkyPass.cpp
   GLuint resolveSkyCube();                                          // SkyPass.cpp
   void prepareShadows(const Camera& mainCam);                       // Shadows.cpp

@@ -1,6 +1,7 @@
 // One camera's pass: cull, sort into mesh + material batches, stream instance data, draw
 // opaque batches, the sky, then blended items back to front.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/RendererImpl.h"
 #include "engine/render/gl/Shaders.h"
@@ -119,6 +120,40 @@ void Renderer::Impl::prepareCamera(CameraPass& pass) {
   pass.firstBlended = opaqueBatches;
 }
 
+// Solid UI rects hide whatever the scene draws under them. Setting the depth there to the near
+// plane lets those pixels fail the depth test before any shading: letterbox bars alone cover a
+// quarter of the screen. Rounded inwards, with a pixel to spare when the scene is scaled and so
+// blends neighbouring pixels into the window's.
+void Renderer::Impl::maskUiOccluders(const CameraPass& pass) {
+  if (uiOccluders.empty() || frameWidth <= 0 || frameHeight <= 0) return;
+  const float sx = static_cast<float>(pass.targetWidth) / static_cast<float>(frameWidth);
+  const float sy = static_cast<float>(pass.targetHeight) / static_cast<float>(frameHeight);
+  const bool scaled = pass.targetWidth != frameWidth || pass.targetHeight != frameHeight;
+  const float inset = scaled ? 1.0f : 0.0f;
+  bool masked = false;
+  for (const Rect& r : uiOccluders) {
+    const int x0 = std::max(static_cast<int>(std::ceil(r.x * sx + inset)), pass.vx);
+    const int y0 = std::max(static_cast<int>(std::ceil(r.y * sy + inset)), pass.vy);
+    const int x1 = std::min(static_cast<int>(std::floor((r.x + r.width) * sx - inset)), pass.vx + pass.vw);
+    const int y1 = std::min(static_cast<int>(std::floor((r.y + r.height) * sy - inset)), pass.vy + pass.vh);
+    if (x1 <= x0 || y1 <= y0) continue;
+    if (!masked) {
+      glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+      if (gles) glClearDepthf(0.0f);
+      else glClearDepth(0.0);
+      masked = true;
+    }
+    glScissor(x0, y0, x1 - x0, y1 - y0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    ++stats.uiMasked;
+  }
+  if (!masked) return;
+  if (gles) glClearDepthf(1.0f);
+  else glClearDepth(1.0);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glScissor(pass.vx, pass.vy, pass.vw, pass.vh);
+}
+
 void Renderer::Impl::drawCamera(const CameraPass& pass) {
   const Camera& cam = pass.cam;
   const GLint vx = pass.vx, vy = pass.vy;
@@ -140,6 +175,7 @@ void Renderer::Impl::drawCamera(const CameraPass& pass) {
   }
   glClearColor(cam.background.r, cam.background.g, cam.background.b, cam.background.a);
   if (clearBits) glClear(clearBits);
+  if (pass.screen) maskUiOccluders(pass);
   const std::vector<Batch>& batches = pass.batches;
 
   // ---- frame-wide uniforms ----

@@ -1,5 +1,6 @@
 #include "engine/render/UiPainter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace rm::gfx {
@@ -39,6 +40,34 @@ void UiPainter::begin(TextureId tex, bool opaque) {
     }
   }
   commands_.push_back({tex, static_cast<uint32_t>(vertices_.size()), 0, clipped, clip, opaque});
+}
+
+std::vector<Rect> UiPainter::opaqueRects(size_t limit, float minSide) const {
+  std::vector<Rect> out;
+  for (const UiCommand& c : commands_) {
+    if (!c.opaque) continue;
+    // Opaque runs hold only axis-aligned quads (rect, untextured image): six vertices each.
+    for (uint32_t v = c.first; v + 6 <= c.first + c.count; v += 6) {
+      float x0 = vertices_[v].position.x, y0 = vertices_[v].position.y, x1 = x0, y1 = y0;
+      for (uint32_t k = v + 1; k < v + 6; ++k) {
+        x0 = std::min(x0, vertices_[k].position.x);
+        x1 = std::max(x1, vertices_[k].position.x);
+        y0 = std::min(y0, vertices_[k].position.y);
+        y1 = std::max(y1, vertices_[k].position.y);
+      }
+      if (c.clipped) {
+        x0 = std::max(x0, c.clip.x);
+        y0 = std::max(y0, c.clip.y);
+        x1 = std::min(x1, c.clip.x + c.clip.width);
+        y1 = std::min(y1, c.clip.y + c.clip.height);
+      }
+      if (x1 - x0 >= minSide && y1 - y0 >= minSide) out.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Rect& a, const Rect& b) { return a.width * a.height > b.width * b.height; });
+  if (out.size() > limit) out.resize(limit);
+  return out;
 }
 
 void UiPainter::tri(const UiVertex& a, const UiVertex& b, const UiVertex& c) {

@@ -93,6 +93,10 @@ class UiPainter {
   void popClip();
 
   const std::vector<UiVertex>& vertices() const { return vertices_; }
+  // The areas that solid rects paint over completely (clips applied), at most `limit` of them and
+  // the largest first, each at least `minSide` pixels wide and high: whatever the 3D scene puts
+  // under them is never seen.
+  std::vector<Rect> opaqueRects(size_t limit = 8, float minSide = 16.0f) const;
   const std::vector<UiCommand>& commands() const { return commands_; }
 
  private:

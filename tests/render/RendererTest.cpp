@@ -180,6 +180,59 @@ TEST_F(GlTest, RenderTargetCameraFeedsAUiImage) {
   EXPECT_TRUE(near(at(img, kWidth / 2, kHeight / 2), {0, 0, 0, 255})) << "main camera does not see layer 7";
 }
 
+TEST_F(GlTest, SolidUiRectsSpareTheSceneUnderThemWithoutChangingThePicture) {
+  // A solid rect and the same rect drawn through a texture (which the renderer cannot know is
+  // opaque) must give the same picture, edges included, at full and scaled scene resolution.
+  const TextureId checker = r().createTexture(texture::checker(Color::red(), Color::blue(), 64, 16));
+  const TextureId white = r().createTexture(texture::solid(Color::white(), 4));
+  Material m = Material::unlit(Color::white());
+  m.set("_MainTex", checker);
+  const MaterialId checkered = r().createMaterial(m);
+  const TextureId target = r().createRenderTarget(64, 64);
+  Camera mirror = frontCamera();
+  mirror.target = target;
+  mirror.depth = -1;
+  const Rect bar{0, 150.4f, float(kWidth), 29.6f}, box{40.7f, 30.8f, 100.9f, 60.5f}, clip{100, 0, 50.5f, 180};
+  auto draw = [&](bool solid) {
+    r().beginFrame(kWidth, kHeight);
+    r().addCamera(frontCamera());
+    r().addCamera(mirror);
+    r().submit({r().mesh(Primitive::Quad), Mat4::scale({20, 20, 1}), checkered});
+    for (const Rect& rc : {bar, box}) {
+      if (solid) r().ui().rect(rc, Color::green());
+      else r().ui().image(rc, white, Color::green());
+    }
+    r().ui().pushClip(clip);
+    if (solid) r().ui().rect({120, 100, 200, 40}, Color::black());
+    else r().ui().image({120, 100, 200, 40}, white, Color::black());
+    r().ui().popClip();
+    r().endFrame();
+    EXPECT_EQ(r().lastGlError(), "");
+    return frame();
+  };
+  struct Case {
+    const char* name;
+    float scale;
+    bool nearest;
+  };
+  for (const Case& c : {Case{"full", 1.0f, false}, Case{"half, nearest", 0.5f, true}, Case{"0.7, linear", 0.7f, false}}) {
+    QualitySettings q = QualitySettings::forLevel(1);
+    q.renderScale = c.scale;
+    q.nearestUpscale = c.nearest;
+    r().setQuality(q);
+    const Image textured = draw(false);
+    EXPECT_EQ(r().stats().uiMasked, 0) << c.name;
+    const Image solid = draw(true);
+    EXPECT_EQ(r().stats().uiMasked, 3) << c.name << ": the bar, the box and the clipped rect";
+    int differing = 0;
+    for (size_t i = 0; i < solid.pixels.size(); ++i) differing += !near(solid.pixels[i], textured.pixels[i], 0);
+    EXPECT_EQ(differing, 0) << c.name;
+    EXPECT_TRUE(near(at(solid, 60, 60), {0, 255, 0, 255})) << c.name << ": the rect itself";
+    const Image rt = r().readTexture(target);
+    EXPECT_FALSE(near(rt.at(16, 40), {0, 0, 0, 255})) << c.name << ": a render texture's camera is not masked";
+  }
+}
+
 TEST_F(GlTest, UiDrawsInBottomLeftPixelSpace) {
   const Color orange{1, 0.5f, 0, 1};
   r().beginFrame(kWidth, kHeight);

@@ -83,6 +83,21 @@ TEST_F(Painter, BatchesUntilTheTextureClipOrOpacityChanges) {
   EXPECT_EQ(cmds[6].first + cmds[6].count, ui.vertices().size());
 }
 
+TEST_F(Painter, OpaqueRectsAreTheSolidAreasLeftInsideTheirClips) {
+  ui.rect({0, 0, 100, 50}, Color::black());
+  ui.rect({0, 60, 100, 40}, Color{0, 0, 0, 0.5f});  // translucent
+  ui.image({0, 120, 200, 200}, kPhoto);              // textured
+  ui.rect({300, 0, 10, 100}, Color::red());          // too thin to be worth masking
+  ui.pushClip({250, 0, 40, 40});
+  ui.rect({200, 20, 300, 300}, Color::green());
+  ui.popClip();
+  const std::vector<Rect> rects = ui.opaqueRects();
+  ASSERT_EQ(rects.size(), 2u);
+  EXPECT_EQ(rects[0], (Rect{0, 0, 100, 50})) << "largest first";
+  EXPECT_EQ(rects[1], (Rect{250, 20, 40, 20})) << "cut to its clip";
+  EXPECT_EQ(ui.opaqueRects(1).size(), 1u);
+}
+
 TEST_F(Painter, FilledImagesCoverTheirAmountOfTheRect) {
   const Rect r{100, 100, 200, 80};
   struct Case {
