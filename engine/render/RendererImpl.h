@@ -119,9 +119,10 @@ struct Renderer::Impl {
   Mat4 lightViewProj;
   float shadowTexelWorld = 0;
   // The part of the shadow map the casters can darken, as map coordinates (min x, min y, max x,
-  // max y); only that part (and a two-texel border for filtering) is cleared and drawn, and
-  // receivers outside it are lit without looking at the map.
+  // max y). Only that part (and a two-texel border for filtering) is drawn; the texels the last
+  // frame drew are cleared again, so the rest of the map always reads as lit.
   Vec4 shadowBounds;
+  std::array<int, 4> shadowDirty{};  // texels x0, y0, x1, y1 drawn last; empty when x1 <= x0
 
   // the sky as drawn this frame: one of its cubemaps or their cross-fade
   GLuint skyCube = 0;

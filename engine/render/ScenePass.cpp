@@ -222,7 +222,6 @@ void Renderer::Impl::drawCamera(const CameraPass& pass) {
       p.set("uShadowMatrix", shadowMatrix);
       p.set("uShadowMap", kUnitShadow);
       p.set("uShadowStrength", clamp01(L.sun.shadowStrength));
-      p.set("uShadowBounds", shadowBounds);
       p.set("uShadowNormalOffset", shadowTexelWorld * 1.5f);
     }
   };

@@ -28,6 +28,10 @@ void Renderer::Impl::ensureShadowMap(int size) {
   const GLenum none = GL_NONE;
   glDrawBuffers(1, &none);
   glReadBuffer(GL_NONE);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);  // once: from here on only what casters drew is cleared again
+  shadowDirty = {};
   shadowSize = size;
 }
 
@@ -117,17 +121,32 @@ void Renderer::Impl::drawShadows() {
   const int size = shadowSize;
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
   glViewport(0, 0, size, size);
-  if (shadowBatches.empty() || shadowBounds.x >= shadowBounds.z || shadowBounds.y >= shadowBounds.w) return;
-  // Two texels round the bounds keep filtered lookups at their edge inside what was cleared.
-  const float s = static_cast<float>(size);
-  const int x0 = std::max(0, static_cast<int>(std::floor(shadowBounds.x * s)) - 2);
-  const int y0 = std::max(0, static_cast<int>(std::floor(shadowBounds.y * s)) - 2);
-  const int x1 = std::min(size, static_cast<int>(std::ceil(shadowBounds.z * s)) + 2);
-  const int y1 = std::min(size, static_cast<int>(std::ceil(shadowBounds.w * s)) + 2);
   glEnable(GL_SCISSOR_TEST);
-  glScissor(x0, y0, x1 - x0, y1 - y0);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
+  auto clearTexels = [](const std::array<int, 4>& r) {
+    if (r[2] <= r[0] || r[3] <= r[1]) return;
+    glScissor(r[0], r[1], r[2] - r[0], r[3] - r[1]);
+    glClear(GL_DEPTH_BUFFER_BIT);
+  };
+  clearTexels(shadowDirty);
+  shadowDirty = {};
+  if (shadowBatches.empty() || shadowBounds.x >= shadowBounds.z || shadowBounds.y >= shadowBounds.w) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
+  // Two texels round the bounds keep filtered lookups at their edge inside what was cleared. The
+  // outermost ring of texels is never drawn, so lookups beyond the map (clamped to its edge) are lit.
+  const float s = static_cast<float>(size);
+  const std::array<int, 4> rect = {std::max(1, static_cast<int>(std::floor(shadowBounds.x * s)) - 2),
+                                   std::max(1, static_cast<int>(std::floor(shadowBounds.y * s)) - 2),
+                                   std::min(size - 1, static_cast<int>(std::ceil(shadowBounds.z * s)) + 2),
+                                   std::min(size - 1, static_cast<int>(std::ceil(shadowBounds.w * s)) + 2)};
+  if (rect[2] <= rect[0] || rect[3] <= rect[1]) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
+  clearTexels(rect);
+  shadowDirty = rect;
   gl::Program* p = program("depth", {}, shaders::kDepthVertex, shaders::kDepthFragment);
   if (!p) {
     glDisable(GL_SCISSOR_TEST);

@@ -31,7 +31,6 @@ uniform vec4 uPointColor[POINT_LIGHTS];
 #ifdef SHADOWS
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
-uniform vec4 uShadowBounds;  // min x, min y, max x, max y: where casters were drawn
 #endif
 
 vec3 ambient(vec3 n) {
@@ -73,14 +72,12 @@ vec3 envSample(vec3 dir) {
 
 float sunShadow() {
 #ifdef SHADOWS
-  // Outside the casters' part of the map, or beyond its depth, counts as lit; done with
-  // arithmetic so no pixel pays for a branch.
+  // The map holds "nothing here" wherever no caster was drawn this frame, its border included,
+  // so a lookup anywhere is sound. Depth references clamp to [0, 1]: in front of the map's box is
+  // lit by itself; beyond its far end (past the shadow distance) counts as lit too.
   vec3 p = vShadowPos;
-  float lit = texture(uShadowMap, p);
-  vec2 outsideXy = step(uShadowBounds.zw, p.xy) + step(p.xy, uShadowBounds.xy);
-  vec2 outsideZ = step(vec2(1.0, p.z), vec2(p.z, 0.0));
-  float inside = 1.0 - min(1.0, outsideXy.x + outsideXy.y + outsideZ.x + outsideZ.y);
-  return 1.0 - uShadowStrength * inside * (1.0 - lit);
+  float lit = max(texture(uShadowMap, p), step(1.0, p.z));
+  return 1.0 - uShadowStrength * (1.0 - lit);
 #else
   return 1.0;
 #endif
