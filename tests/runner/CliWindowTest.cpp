@@ -111,6 +111,15 @@ TEST(CliWindow, BenchmarkReportsEachQualityLevelAndPeakMemory) {
     const std::string first = r.out.substr(0, r.out.find('\n'));
     EXPECT_EQ(first.find(", OpenGL ES 3.") != std::string::npos, !gles.empty()) << first;
   }
+  // Without --save-dir the benchmark's play must leave the player's saved game alone.
+  const char* oldXdg = std::getenv("XDG_DATA_HOME");
+  const std::string keep = oldXdg ? oldXdg : "";
+  setenv("XDG_DATA_HOME", (dir / "player").c_str(), 1);
+  Outcome r = runRescue("--headless --scene SampleScene --level 2 --bench-frames 3 --bench-warmup 3");
+  if (oldXdg) setenv("XDG_DATA_HOME", keep.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_FALSE(std::filesystem::exists(dir / "player")) << r.out;
 }
 
 TEST(CliWindow, EverySceneAndLevelDrawsOnOpenGlEs) {
