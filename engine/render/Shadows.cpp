@@ -128,9 +128,9 @@ void Renderer::Impl::drawShadows() {
     glScissor(r[0], r[1], r[2] - r[0], r[3] - r[1]);
     glClear(GL_DEPTH_BUFFER_BIT);
   };
-  clearTexels(shadowDirty);
-  shadowDirty = {};
   if (shadowBatches.empty() || shadowBounds.x >= shadowBounds.z || shadowBounds.y >= shadowBounds.w) {
+    clearTexels(shadowDirty);
+    shadowDirty = {};
     glDisable(GL_SCISSOR_TEST);
     return;
   }
@@ -142,10 +142,26 @@ void Renderer::Impl::drawShadows() {
                                    std::min(size - 1, static_cast<int>(std::ceil(shadowBounds.z * s)) + 2),
                                    std::min(size - 1, static_cast<int>(std::ceil(shadowBounds.w * s)) + 2)};
   if (rect[2] <= rect[0] || rect[3] <= rect[1]) {
+    clearTexels(shadowDirty);
+    shadowDirty = {};
     glDisable(GL_SCISSOR_TEST);
     return;
   }
-  clearTexels(rect);
+  // Frame to frame the two rectangles mostly overlap: one clear of both at once then costs less
+  // than two.
+  auto area = [](const std::array<int, 4>& r) {
+    return r[2] > r[0] && r[3] > r[1] ? static_cast<long>(r[2] - r[0]) * (r[3] - r[1]) : 0L;
+  };
+  const std::array<int, 4> both = area(shadowDirty) == 0
+                                      ? rect
+                                      : std::array<int, 4>{std::min(rect[0], shadowDirty[0]), std::min(rect[1], shadowDirty[1]),
+                                                           std::max(rect[2], shadowDirty[2]), std::max(rect[3], shadowDirty[3])};
+  if (area(both) <= area(rect) + area(shadowDirty)) {
+    clearTexels(both);
+  } else {
+    clearTexels(shadowDirty);
+    clearTexels(rect);
+  }
   shadowDirty = rect;
   gl::Program* p = program("depth", {}, shaders::kDepthVertex, shaders::kDepthFragment);
   if (!p) {
