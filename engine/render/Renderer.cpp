@@ -1,7 +1,9 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <numeric>
 
 #include "engine/render/RendererImpl.h"
 #include "engine/render/Sky.h"
@@ -328,6 +330,38 @@ void Renderer::addCamera(const Camera& camera) { impl_->cameras.push_back(camera
 UiPainter& Renderer::ui() { return *impl_->painter; }
 const FrameStats& Renderer::stats() const { return impl_->stats; }
 
+namespace {
+
+// The part of a frame (x0, y0, x1, y1 in window pixels) left once full-width bands of solid UI at
+// the top and bottom and full-height ones at the sides are cut away, each cut moved outwards to
+// the nearest line that is a whole pixel in the window and in the scene picture.
+std::array<int, 4> visibleBand(const std::vector<Rect>& solid, int fw, int fh, int sw, int sh) {
+  float x0 = 0, y0 = 0, x1 = static_cast<float>(fw), y1 = static_cast<float>(fh);
+  for (bool moved = true; moved;) {  // stacked bands
+    moved = false;
+    for (const Rect& r : solid) {
+      const float rx1 = r.x + r.width, ry1 = r.y + r.height;
+      if (r.x <= x0 && rx1 >= x1) {
+        if (r.y <= y0 && ry1 > y0) y0 = ry1, moved = true;
+        if (ry1 >= y1 && r.y < y1) y1 = r.y, moved = true;
+      }
+      if (r.y <= y0 && ry1 >= y1) {
+        if (r.x <= x0 && rx1 > x0) x0 = rx1, moved = true;
+        if (rx1 >= x1 && r.x < x1) x1 = r.x, moved = true;
+      }
+      if (x1 <= x0 || y1 <= y0) return {0, 0, 0, 0};
+    }
+  }
+  // Lines of the window that fall on whole scene pixels: multiples of frame / gcd(frame, scene).
+  auto step = [](int frame, int scene) { return frame / std::gcd(frame, scene); };
+  const int gx = step(fw, sw), gy = step(fh, sh);
+  auto down = [](float v, int g) { return static_cast<int>(std::floor(v / g)) * g; };
+  auto up = [](float v, int g) { return static_cast<int>(std::ceil(v / g)) * g; };
+  return {std::max(0, down(x0, gx)), std::max(0, down(y0, gy)), std::min(fw, up(x1, gx)), std::min(fh, up(y1, gy))};
+}
+
+}  // namespace
+
 void Renderer::endFrame() {
   Impl& s = *impl_;
   std::stable_sort(s.cameras.begin(), s.cameras.end(), [](const Camera& a, const Camera& b) { return a.depth < b.depth; });
@@ -428,8 +462,17 @@ void Renderer::endFrame() {
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, sw, sh, 0, 0, s.frameWidth, s.frameHeight, GL_COLOR_BUFFER_BIT,
-                      (s.quality.nearestUpscale || (sw == s.frameWidth && sh == s.frameHeight)) ? GL_NEAREST : GL_LINEAR);
+    const bool nearest = s.quality.nearestUpscale || (sw == s.frameWidth && sh == s.frameHeight);
+    // Bands that solid UI covers edge to edge (letterbox bars) need not be copied. Only without
+    // filtering, which would read across the cut, and only where the cut falls on whole pixels of
+    // both pictures, so every copied pixel comes from the same place as in a whole-frame copy.
+    const std::array<int, 4> keep = nearest ? visibleBand(s.uiOccluders, s.frameWidth, s.frameHeight, sw, sh)
+                                            : std::array<int, 4>{0, 0, s.frameWidth, s.frameHeight};
+    auto toScene = [](int v, int scene, int frame) { return static_cast<int>(static_cast<long>(v) * scene / frame); };
+    if (keep[2] > keep[0] && keep[3] > keep[1])
+      glBlitFramebuffer(toScene(keep[0], sw, s.frameWidth), toScene(keep[1], sh, s.frameHeight),
+                        toScene(keep[2], sw, s.frameWidth), toScene(keep[3], sh, s.frameHeight), keep[0], keep[1],
+                        keep[2], keep[3], GL_COLOR_BUFFER_BIT, nearest ? GL_NEAREST : GL_LINEAR);
   }
   // Depth is only needed within the frame. Saying so lets the tiled GPUs of phones skip writing it
   // back to memory.

@@ -192,13 +192,15 @@ TEST_F(GlTest, SolidUiRectsSpareTheSceneUnderThemWithoutChangingThePicture) {
   Camera mirror = frontCamera();
   mirror.target = target;
   mirror.depth = -1;
-  const Rect bar{0, 150.4f, float(kWidth), 29.6f}, box{40.7f, 30.8f, 100.9f, 60.5f}, clip{100, 0, 50.5f, 180};
+  // Letterbox bars also spare the scaled scene's copy to the window those rows.
+  const Rect bar{0, 150.4f, float(kWidth), 29.6f}, bottom{0, -2, float(kWidth), 17.3f};
+  const Rect box{40.7f, 30.8f, 100.9f, 60.5f}, clip{100, 0, 50.5f, 180};
   auto draw = [&](bool solid) {
     r().beginFrame(kWidth, kHeight);
     r().addCamera(frontCamera());
     r().addCamera(mirror);
     r().submit({r().mesh(Primitive::Quad), Mat4::scale({20, 20, 1}), checkered});
-    for (const Rect& rc : {bar, box}) {
+    for (const Rect& rc : {bar, bottom, box}) {
       if (solid) r().ui().rect(rc, Color::green());
       else r().ui().image(rc, white, Color::green());
     }
@@ -215,7 +217,8 @@ TEST_F(GlTest, SolidUiRectsSpareTheSceneUnderThemWithoutChangingThePicture) {
     float scale;
     bool nearest;
   };
-  for (const Case& c : {Case{"full", 1.0f, false}, Case{"half, nearest", 0.5f, true}, Case{"0.7, linear", 0.7f, false}}) {
+  for (const Case& c : {Case{"full", 1.0f, false}, Case{"half, nearest", 0.5f, true}, Case{"0.75, nearest", 0.75f, true},
+                        Case{"0.7, linear", 0.7f, false}}) {
     QualitySettings q = QualitySettings::forLevel(1);
     q.renderScale = c.scale;
     q.nearestUpscale = c.nearest;
@@ -223,7 +226,7 @@ TEST_F(GlTest, SolidUiRectsSpareTheSceneUnderThemWithoutChangingThePicture) {
     const Image textured = draw(false);
     EXPECT_EQ(r().stats().uiMasked, 0) << c.name;
     const Image solid = draw(true);
-    EXPECT_EQ(r().stats().uiMasked, 3) << c.name << ": the bar, the box and the clipped rect";
+    EXPECT_EQ(r().stats().uiMasked, 4) << c.name << ": the bars, the box and the clipped rect";
     int differing = 0;
     for (size_t i = 0; i < solid.pixels.size(); ++i) differing += !near(solid.pixels[i], textured.pixels[i], 0);
     EXPECT_EQ(differing, 0) << c.name;
