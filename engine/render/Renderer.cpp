@@ -121,6 +121,11 @@ MeshId Renderer::Impl::uploadMesh(const MeshData& data) {
   glBindVertexArray(0);
   m.indexCount = static_cast<GLsizei>(data.indices.size());
   m.bounds = mesh::bounds(data);
+  m.flat = !data.indices.empty();
+  for (size_t i = 0; m.flat && i + 2 < data.indices.size(); i += 3) {
+    const Vec3 a = data.vertices[data.indices[i]].normal;
+    m.flat = a == data.vertices[data.indices[i + 1]].normal && a == data.vertices[data.indices[i + 2]].normal;
+  }
   m.alive = true;
   meshes.push_back(m);
   return MeshId{static_cast<uint32_t>(meshes.size())};

@@ -20,6 +20,7 @@ struct GpuMesh {
   Bounds bounds;
   bool alive = false;
   bool closed = false;  // a solid primitive: from any side its front faces hide its back faces
+  bool flat = false;    // every triangle's corners share one normal (boxes, planes): sunlight per vertex is exact
 };
 
 struct GpuTexture {

@@ -230,7 +230,7 @@ void Renderer::Impl::drawCamera(const CameraPass& pass) {
                           : lighting.fog.mode == FogMode::Linear      ? "FOG_LINEAR"
                           : lighting.fog.mode == FogMode::Exponential ? "FOG_EXP"
                                                                       : "FOG_EXP2";
-  auto programFor = [&](const Material& m) -> gl::Program* {
+  auto programFor = [&](const Material& m, bool flatMesh) -> gl::Program* {
     std::vector<std::string> defs;
     if (fogDefine) defs.push_back(fogDefine);
     if (gpuTexture(m.texture("_MainTex"))) defs.push_back("MAIN_TEX");
@@ -245,6 +245,8 @@ void Renderer::Impl::drawCamera(const CameraPass& pass) {
       if (e.r > 0 || e.g > 0 || e.b > 0) defs.push_back("EMISSION");
       if (m.getFloat("_Glossiness") > 0) defs.push_back("GLOSS");
       if (m.doubleSided) defs.push_back("DOUBLE_SIDED");
+      // Per-pixel normals matter only to point lights, gloss and two-sided faces.
+      if (flatMesh && pointCount == 0 && m.getFloat("_Glossiness") <= 0 && !m.doubleSided) defs.push_back("FLAT");
     }
     switch (m.shader) {
       case ShaderKind::Lit: return program("lit", defs, shaders::kSceneVertex, shaders::kLitFragment);
@@ -305,7 +307,8 @@ void Renderer::Impl::drawCamera(const CameraPass& pass) {
     for (size_t b = from; b < to; ++b) {
       const Batch& batch = batches[b];
       const Material& m = materials[batch.material - 1];
-      gl::Program* p = programFor(m);
+      const GpuMesh& mesh = meshes[batch.mesh - 1];
+      gl::Program* p = programFor(m, mesh.flat);
       if (!p) continue;
       if (p != bound) {
         glUseProgram(p->id());
@@ -327,7 +330,6 @@ void Renderer::Impl::drawCamera(const CameraPass& pass) {
           glDepthMask(GL_TRUE);
         }
       }
-      const GpuMesh& mesh = meshes[batch.mesh - 1];
       glBindVertexArray(mesh.vao);
       bindInstances(batch.first);
       glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(batch.count));

@@ -33,7 +33,7 @@ TEST(Gles, EveryShaderVariantBuildsOnCoreAndEs) {
       {"lit",
        shaders::kSceneVertex,
        shaders::kLitFragment,
-       {"SHADOWS", "MAIN_TEX", "EMISSION", "GLOSS", "POINT_LIGHTS 4", "DOUBLE_SIDED", "TRANSPARENT"}},
+       {"SHADOWS", "MAIN_TEX", "EMISSION", "GLOSS", "POINT_LIGHTS 4", "DOUBLE_SIDED", "TRANSPARENT", "FLAT"}},
       {"unlit", shaders::kSceneVertex, shaders::kUnlitFragment, {"MAIN_TEX"}},
       {"water",
        shaders::kSceneVertex,

@@ -236,6 +236,50 @@ TEST_F(GlTest, SolidUiRectsSpareTheSceneUnderThemWithoutChangingThePicture) {
   }
 }
 
+TEST_F(GlTest, FlatFacesLitPerVertexLookAsLitPerPixel) {
+  // Boxes and planes get the sun from their vertices; the same shapes with one normal nudged off
+  // flat take the per-pixel path. Both must give the same picture, shadow and fog included.
+  auto unflat = [&](MeshData m) {
+    m.vertices[0].normal = (m.vertices[0].normal + Vec3{1e-3f, 0, 0}).normalized();
+    return r().createMesh(m);
+  };
+  const MeshId flatBox = r().mesh(Primitive::Box), flatPlane = r().mesh(Primitive::Plane);
+  const MeshId box = unflat(mesh::box()), ground = unflat(mesh::plane());
+  const MaterialId orange = r().createMaterial(Material::lit({1, 0.5f, 0.2f, 1}));
+  Lighting light;
+  light.sun.rotation = Quat::euler(50, -30, 0);
+  light.fog.enabled = true;
+  light.fog.mode = FogMode::Linear;
+  light.fog.start = 5;
+  light.fog.end = 60;
+  r().setLighting(light);
+  r().setQuality(1);
+  Camera cam = frontCamera();
+  cam.position = {0, 4, -9};
+  cam.rotation = Quat::euler(20, 0, 0);
+  cam.cullingMask = ~(1u << 5);
+  const Mat4 boxAt = Mat4::trs({0, 1.5f, 0}, Quat::euler(0, 35, 0), {2, 3, 2});
+  auto draw = [&](MeshId b, MeshId g) {
+    r().beginFrame(kWidth, kHeight);
+    r().addCamera(cam);
+    r().submit({g, Mat4::identity(), orange, 0, false});
+    r().submit({b, boxAt, orange, 0, false});
+    r().submit({flatBox, boxAt, orange, 5, true});  // one shadow caster for both, on a layer the camera skips
+    r().endFrame();
+    EXPECT_EQ(r().lastGlError(), "");
+    return frame();
+  };
+  const Image perVertex = draw(flatBox, flatPlane), perPixel = draw(box, ground);
+  int worst = 0;
+  for (size_t i = 0; i < perVertex.pixels.size(); ++i) {
+    const Rgba8 a = perVertex.pixels[i], b = perPixel.pixels[i];
+    worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+  }
+  EXPECT_LE(worst, 1);
+  const Vec3 shadowSide = worldToScreenPoint(cam, kWidth, kHeight, {-2.0f, 0, 1.0f});
+  EXPECT_LT(at(perVertex, int(shadowSide.x), int(shadowSide.y)).r, at(perVertex, 20, 20).r) << "the box's shadow";
+}
+
 TEST_F(GlTest, UiDrawsInBottomLeftPixelSpace) {
   const Color orange{1, 0.5f, 0, 1};
   r().beginFrame(kWidth, kHeight);

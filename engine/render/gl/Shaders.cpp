@@ -61,6 +61,9 @@ in float vFog;
 #ifdef SHADOWS
 in vec3 vShadowPos;
 #endif
+#ifdef FLAT
+in vec3 vSun;
+#endif
 layout(location = 0) out vec4 fragColor;
 
 vec3 applyFog(vec3 c) { return mix(uFogColor.rgb, c, vFog); }
@@ -121,6 +124,9 @@ out vec2 vUv;
 flat out vec4 vTint;   // one colour per instance: no interpolation needed
 out vec3 vAmbient;
 out float vFog;
+#ifdef FLAT
+out vec3 vSun;
+#endif
 void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
   vec4 world = m * vec4(aPos, 1.0);
@@ -134,6 +140,10 @@ void main() {
   vTint = iTint;
   vAmbient = ambient(n);
   vFog = fogFactor(length(uCameraPos - world.xyz));
+#ifdef FLAT
+  // The corners of a flat face share its normal, so the sun's share found here is exact everywhere on it.
+  vSun = uLightColor * max(dot(n, -uLightDir), 0.0);
+#endif
 #ifdef SHADOWS
   // The sun's projection is orthographic, so w stays 1 and needs no divide.
   vShadowPos = (uShadowMatrix * vec4(world.xyz + n * uShadowNormalOffset, 1.0)).xyz;
@@ -154,6 +164,9 @@ void main() {
 #else
   vec4 albedo = uColor * vTint;
 #endif
+#ifdef FLAT
+  vec3 c = albedo.rgb * (vAmbient + vSun * sunShadow());
+#else
   vec3 n = normalize(vNormal);
 #ifdef DOUBLE_SIDED
   if (!gl_FrontFacing) n = -n;
@@ -172,6 +185,7 @@ void main() {
     c = mix(c, envSample(r), clamp(uGloss * (0.15 + 0.6 * fresnel) * uEnv.z, 0.0, 1.0));
     c += uLightColor * pow(max(dot(r, -uLightDir), 0.0), 8.0 + 120.0 * uGloss) * uGloss * shadow;
   }
+#endif
 #endif
 #ifdef EMISSION
   c += uEmission.rgb * texture(uEmissionMap, vUv).rgb;
