@@ -107,8 +107,11 @@ TEST(CliWindow, BenchmarkReportsEachQualityLevelAndPeakMemory) {
     for (const char* line : {"bench: Demo, 1280x720, hidden window, 5 frames per quality level, ", "quality 0: ",
                              "quality 1: ", "quality 2: ", "peak memory (VmHWM): "})
       EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
-    // The first line ends with the context's GL_VERSION, which says whether it is ES.
-    const std::string first = r.out.substr(0, r.out.find('\n'));
+    // The benchmark's first line ends with the context's GL_VERSION, which says whether it is ES.
+    // (Libraries may print their own lines to stderr before it.)
+    const size_t at = r.out.find("bench: ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const std::string first = r.out.substr(at, r.out.find('\n', at) - at);
     EXPECT_EQ(first.find(", OpenGL ES 3.") != std::string::npos, !gles.empty()) << first;
   }
   // Without --save-dir the benchmark's play must leave the player's saved game alone.
