@@ -22,8 +22,10 @@ for run in "${runs[@]}"; do
   if [[ $status -ne 0 ]]; then
     echo "$name: rescue exited $status"; echo "$log" | grep -v '^ALSA' | tail -5; failed=1; continue
   fi
-  if grep -q -i -E 'GL error|^Error:' <<<"$log"; then
-    echo "$name: errors in the log"; grep -i -E 'GL error|^Error:' <<<"$log" | head -5; failed=1; continue
+  # The game logs its errors as "Error: ..."; libraries' own stderr lines (such as libwayland's
+  # "error: XDG_RUNTIME_DIR ..." while SDL looks for a video driver) are not the game's.
+  if grep -q -E '[Gg][Ll] [Ee]rror|^Error:' <<<"$log"; then
+    echo "$name: errors in the log"; grep -E '[Gg][Ll] [Ee]rror|^Error:' <<<"$log" | head -5; failed=1; continue
   fi
   python3 "$here/png_not_flat.py" "$out/$name.png" || { failed=1; continue; }
   echo "$name: ok"
