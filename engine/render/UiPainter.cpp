@@ -5,6 +5,17 @@
 
 namespace rm::gfx {
 
+namespace {
+
+// The overlap of two rects; empty (zero size) when they do not meet.
+Rect intersection(Rect a, Rect b) {
+  const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+}  // namespace
+
 Color ButtonLook::tintFor(ButtonState s) const {
   switch (s) {
     case ButtonState::Highlighted: return highlighted;
@@ -55,13 +66,9 @@ std::vector<Rect> UiPainter::opaqueRects(size_t limit, float minSide) const {
         y0 = std::min(y0, vertices_[k].position.y);
         y1 = std::max(y1, vertices_[k].position.y);
       }
-      if (c.clipped) {
-        x0 = std::max(x0, c.clip.x);
-        y0 = std::max(y0, c.clip.y);
-        x1 = std::min(x1, c.clip.x + c.clip.width);
-        y1 = std::min(y1, c.clip.y + c.clip.height);
-      }
-      if (x1 - x0 >= minSide && y1 - y0 >= minSide) out.push_back({x0, y0, x1 - x0, y1 - y0});
+      Rect r{x0, y0, x1 - x0, y1 - y0};
+      if (c.clipped) r = intersection(r, c.clip);
+      if (r.width >= minSide && r.height >= minSide) out.push_back(r);
     }
   }
   std::stable_sort(out.begin(), out.end(),
@@ -232,13 +239,7 @@ void UiPainter::icon(Rect r, Icon which, Color c) {
 }
 
 void UiPainter::pushClip(Rect r) {
-  if (!clips_.empty()) {
-    const Rect& o = clips_.back();
-    const float x0 = std::max(o.x, r.x), y0 = std::max(o.y, r.y);
-    const float x1 = std::min(o.x + o.width, r.x + r.width), y1 = std::min(o.y + o.height, r.y + r.height);
-    r = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-  }
-  clips_.push_back(r);
+  clips_.push_back(clips_.empty() ? r : intersection(clips_.back(), r));
 }
 
 void UiPainter::popClip() {
