@@ -1,6 +1,7 @@
 // The renderer's private state, shared by its passes (internal to the render module).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
@@ -21,6 +22,19 @@ struct GpuMesh {
   bool alive = false;
   bool closed = false;  // a solid primitive: from any side its front faces hide its back faces
   bool flat = false;    // every triangle's corners share one normal (boxes, planes): sunlight per vertex is exact
+};
+
+// A block of shadow-map texels: x0 <= x < x1, y0 <= y < y1.
+struct TexelRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  long area() const { return empty() ? 0 : static_cast<long>(x1 - x0) * (y1 - y0); }
+  // The smallest block holding both.
+  TexelRect united(const TexelRect& o) const {
+    if (empty()) return o;
+    if (o.empty()) return *this;
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+  }
 };
 
 struct GpuTexture {
@@ -123,7 +137,7 @@ struct Renderer::Impl {
   // max y). Only that part (and a two-texel border for filtering) is drawn; the texels the last
   // frame drew are cleared again, so the rest of the map always reads as lit.
   Vec4 shadowBounds;
-  std::array<int, 4> shadowDirty{};  // texels x0, y0, x1, y1 drawn last; empty when x1 <= x0
+  TexelRect shadowDirty;  // the texels casters drew last frame
 
   // the sky as drawn this frame: one of its cubemaps or their cross-fade
   GLuint skyCube = 0;

@@ -243,10 +243,11 @@ void Renderer::Impl::drawCamera(const CameraPass& pass) {
       if (pointCount > 0) defs.push_back("POINT_LIGHTS " + std::to_string(pointCount));
       const Color e = m.color("_EmissionColor", Color::black());
       if (e.r > 0 || e.g > 0 || e.b > 0) defs.push_back("EMISSION");
-      if (m.getFloat("_Glossiness") > 0) defs.push_back("GLOSS");
+      const bool glossy = m.getFloat("_Glossiness") > 0;
+      if (glossy) defs.push_back("GLOSS");
       if (m.doubleSided) defs.push_back("DOUBLE_SIDED");
       // Per-pixel normals matter only to point lights, gloss and two-sided faces.
-      if (flatMesh && pointCount == 0 && m.getFloat("_Glossiness") <= 0 && !m.doubleSided) defs.push_back("FLAT");
+      if (flatMesh && pointCount == 0 && !glossy && !m.doubleSided) defs.push_back("FLAT");
     }
     switch (m.shader) {
       case ShaderKind::Lit: return program("lit", defs, shaders::kSceneVertex, shaders::kLitFragment);

@@ -123,47 +123,33 @@ void Renderer::Impl::drawShadows() {
   glViewport(0, 0, size, size);
   glEnable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  auto clearTexels = [](const std::array<int, 4>& r) {
-    if (r[2] <= r[0] || r[3] <= r[1]) return;
-    glScissor(r[0], r[1], r[2] - r[0], r[3] - r[1]);
+  auto clearTexels = [](const TexelRect& r) {
+    if (r.empty()) return;
+    glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
     glClear(GL_DEPTH_BUFFER_BIT);
   };
-  if (shadowBatches.empty() || shadowBounds.x >= shadowBounds.z || shadowBounds.y >= shadowBounds.w) {
-    clearTexels(shadowDirty);
-    shadowDirty = {};
-    glDisable(GL_SCISSOR_TEST);
-    return;
+  // What the casters can darken this frame. Two texels round the bounds keep filtered lookups at
+  // their edge inside what was cleared. The outermost ring of texels is never drawn, so lookups
+  // beyond the map (clamped to its edge) are lit.
+  TexelRect rect;
+  if (!shadowBatches.empty() && shadowBounds.x < shadowBounds.z && shadowBounds.y < shadowBounds.w) {
+    const float s = static_cast<float>(size);
+    rect = {std::max(1, static_cast<int>(std::floor(shadowBounds.x * s)) - 2),
+            std::max(1, static_cast<int>(std::floor(shadowBounds.y * s)) - 2),
+            std::min(size - 1, static_cast<int>(std::ceil(shadowBounds.z * s)) + 2),
+            std::min(size - 1, static_cast<int>(std::ceil(shadowBounds.w * s)) + 2)};
   }
-  // Two texels round the bounds keep filtered lookups at their edge inside what was cleared. The
-  // outermost ring of texels is never drawn, so lookups beyond the map (clamped to its edge) are lit.
-  const float s = static_cast<float>(size);
-  const std::array<int, 4> rect = {std::max(1, static_cast<int>(std::floor(shadowBounds.x * s)) - 2),
-                                   std::max(1, static_cast<int>(std::floor(shadowBounds.y * s)) - 2),
-                                   std::min(size - 1, static_cast<int>(std::ceil(shadowBounds.z * s)) + 2),
-                                   std::min(size - 1, static_cast<int>(std::ceil(shadowBounds.w * s)) + 2)};
-  if (rect[2] <= rect[0] || rect[3] <= rect[1]) {
-    clearTexels(shadowDirty);
-    shadowDirty = {};
-    glDisable(GL_SCISSOR_TEST);
-    return;
-  }
-  // Frame to frame the two rectangles mostly overlap: one clear of both at once then costs less
-  // than two.
-  auto area = [](const std::array<int, 4>& r) {
-    return r[2] > r[0] && r[3] > r[1] ? static_cast<long>(r[2] - r[0]) * (r[3] - r[1]) : 0L;
-  };
-  const std::array<int, 4> both = area(shadowDirty) == 0
-                                      ? rect
-                                      : std::array<int, 4>{std::min(rect[0], shadowDirty[0]), std::min(rect[1], shadowDirty[1]),
-                                                           std::max(rect[2], shadowDirty[2]), std::max(rect[3], shadowDirty[3])};
-  if (area(both) <= area(rect) + area(shadowDirty)) {
+  // Clear what the last frame drew and what this one will; frame to frame the two mostly overlap,
+  // and then one clear of both costs less than two.
+  const TexelRect both = rect.united(shadowDirty);
+  if (both.area() <= rect.area() + shadowDirty.area()) {
     clearTexels(both);
   } else {
     clearTexels(shadowDirty);
     clearTexels(rect);
   }
   shadowDirty = rect;
-  gl::Program* p = program("depth", {}, shaders::kDepthVertex, shaders::kDepthFragment);
+  gl::Program* p = rect.empty() ? nullptr : program("depth", {}, shaders::kDepthVertex, shaders::kDepthFragment);
   if (!p) {
     glDisable(GL_SCISSOR_TEST);
     return;
