@@ -241,28 +241,27 @@ int runWindowed(const CliOptions& o) {
   const bool hidden = o.headless;
   if (hidden && o.frames < 0 && o.seconds < 0 && !script && o.benchFrames == 0)
     return fail("a headless run needs --frames, --seconds or --play to know when to stop");
+  // A benchmark plays levels and so writes saved keys: without --save-dir they go to a directory
+  // of its own, removed afterwards, and the player's saved game is never touched.
+  CliOptions opts = o;
+  std::filesystem::path ownStore;
   if (o.benchFrames > 0 && o.saveDir.empty()) {
-    // A benchmark plays levels and so writes saved keys: without --save-dir they go to a
-    // directory of its own, and the player's saved game is never touched.
     std::string pattern = (std::filesystem::temp_directory_path() / "rescue-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return fail("cannot make a directory for the benchmark's saved keys in " + pattern);
-    const std::filesystem::path dir = pattern;
-    CliOptions own = o;
-    own.saveDir = dir.string();
-    int status = 0;
-    {
-      Session s;  // closed (and its store flushed) before the directory goes
-      if (std::string problem = openSession(s, own, hidden); !problem.empty()) status = fail(problem);
-      else status = bench(s, own, hidden);
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-    return status;
+    ownStore = pattern;
+    opts.saveDir = pattern;
   }
-  Session s;
-  if (std::string problem = openSession(s, o, hidden); !problem.empty()) return fail(problem);
-  if (o.benchFrames > 0) return bench(s, o, hidden);
-  return play(s, o, std::move(script), hidden);
+  int status = 0;
+  {
+    Session s;  // closed (and its store flushed) before the benchmark's directory goes
+    if (std::string problem = openSession(s, opts, hidden); !problem.empty()) status = fail(problem);
+    else status = opts.benchFrames > 0 ? bench(s, opts, hidden) : play(s, opts, std::move(script), hidden);
+  }
+  if (!ownStore.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(ownStore, ignored);
+  }
+  return status;
 }
 
 }  // namespace rm::engine
