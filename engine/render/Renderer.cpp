@@ -321,7 +321,7 @@ void Renderer::beginFrame(int width, int height) {
   s.items.clear();
   s.cameras.clear();
   s.stats = FrameStats{};
-  s.painter->reset();
+  s.painter->reset({static_cast<float>(s.frameWidth), static_cast<float>(s.frameHeight)});
 }
 
 void Renderer::submit(const DrawItem& item) { impl_->items.push_back(item); }
@@ -398,6 +398,7 @@ void Renderer::endFrame() {
   const GLuint screenFbo = offscreenScene ? s.scene.fbo : 0;
 
   s.uiOccluders = s.painter->opaqueRects();
+  s.sceneVeil = s.painter->foldVeils();
 
   // Every camera is culled and batched before anything is drawn: one upload feeds all passes.
   bool screenDrawn = false;
@@ -407,6 +408,7 @@ void Renderer::endFrame() {
     CameraPass& pass = s.passes[passCount];
     pass.cam = cam;
     pass.screen = false;
+    pass.veil = {};
     if (GpuTexture* rt = cam.target ? s.gpuTexture(cam.target) : nullptr; rt && rt->fbo) {
       pass.fbo = rt->fbo;
       pass.targetWidth = rt->width;
@@ -418,6 +420,7 @@ void Renderer::endFrame() {
       pass.targetWidth = offscreenScene ? sw : s.frameWidth;
       pass.targetHeight = offscreenScene ? sh : s.frameHeight;
       pass.screen = true;
+      pass.veil = s.sceneVeil;
       screenDrawn = true;
     }
     s.prepareCamera(pass);
@@ -426,7 +429,7 @@ void Renderer::endFrame() {
   if (!s.instances.empty()) s.uploadInstances();
   if (s.shadowsThisFrame) s.drawShadows();
 
-  // Anything no camera covers is black rather than last frame's leftovers. A full-screen camera
+  // Anything no camera covers is black (under the UI's veils) rather than last frame's leftovers. A full-screen camera
   // that clears does this anyway, and a second full clear costs real time on software GL.
   bool covered = false;
   for (const Camera& c : s.cameras)
@@ -438,7 +441,8 @@ void Renderer::endFrame() {
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glClearColor(0, 0, 0, 1);
+  const Color uncovered = s.sceneVeil.apply(Color::black());
+  glClearColor(uncovered.r, uncovered.g, uncovered.b, 1);
   if (!covered) {
     glBindFramebuffer(GL_FRAMEBUFFER, screenFbo);
     glViewport(0, 0, offscreenScene ? sw : s.frameWidth, offscreenScene ? sh : s.frameHeight);

@@ -60,11 +60,15 @@ struct Batch {
 
 // A camera's work for the frame, prepared before any drawing so that every pass's instances go
 // to the GPU in one upload.
+// A veil as a shader uniform: rgb is added, a scales.
+inline Vec4 veilUniform(const Veil& v) { return {v.add.r, v.add.g, v.add.b, v.keep}; }
+
 struct CameraPass {
   Camera cam;
   GLuint fbo = 0;
   int targetWidth = 0, targetHeight = 0;
   bool screen = false;  // draws the window's picture (maybe scaled), not into a render texture
+  Veil veil;            // what the UI's veils do to this pass's picture: none for render textures
   GLint vx = 0, vy = 0;
   GLsizei vw = 1, vh = 1;
   Mat4 view, proj, viewProj;
@@ -123,6 +127,7 @@ struct Renderer::Impl {
   std::vector<Camera> cameras;
   FrameStats stats;
   std::vector<Rect> uiOccluders;  // window pixels that solid UI rects will cover this frame
+  Veil sceneVeil;                 // the UI's veils, folded into the scene's shading
 
   // targets
   SceneTarget scene;    // multisampled or scaled scene
@@ -169,7 +174,7 @@ struct Renderer::Impl {
   void prepareCamera(CameraPass& pass);                             // ScenePass.cpp
   void drawCamera(const CameraPass& pass);                          // ScenePass.cpp
   void maskUiOccluders(const CameraPass& pass);                     // ScenePass.cpp
-  void drawSky(const Camera& cam, const Mat4& proj, const Mat4& view);  // SkyPass.cpp
+  void drawSky(const Mat4& proj, const Mat4& view, const Veil& veil);  // SkyPass.cpp
   GLuint resolveSkyCube();                                          // SkyPass.cpp
   void prepareShadows(const Camera& mainCam);                       // Shadows.cpp
   void drawShadows();                                               // Shadows.cpp

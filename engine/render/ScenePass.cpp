@@ -173,7 +173,8 @@ void Renderer::Impl::drawCamera(const CameraPass& pass) {
     case ClearMode::DepthOnly: clearBits = GL_DEPTH_BUFFER_BIT; break;
     case ClearMode::Nothing: break;
   }
-  glClearColor(cam.background.r, cam.background.g, cam.background.b, cam.background.a);
+  const Color background = pass.veil.apply(cam.background);
+  glClearColor(background.r, background.g, background.b, background.a);
   if (clearBits) glClear(clearBits);
   if (pass.screen) maskUiOccluders(pass);
   const std::vector<Batch>& batches = pass.batches;
@@ -217,6 +218,7 @@ void Renderer::Impl::drawCamera(const CameraPass& pass) {
       const Color c = points[i].color * points[i].intensity;
       glUniform4f(p.loc(("uPointColor" + idx).c_str()), c.r, c.g, c.b, 1.0f);
     }
+    p.set("uVeil", veilUniform(pass.veil));
     p.set("uViewport", Vec4{static_cast<float>(vx), static_cast<float>(vy), static_cast<float>(vw), static_cast<float>(vh)});
     if (shadowsThisFrame) {
       p.set("uShadowMatrix", shadowMatrix);
@@ -343,7 +345,7 @@ void Renderer::Impl::drawCamera(const CameraPass& pass) {
 
   glCullFace(GL_BACK);
   drawBatches(0, pass.firstBlended);
-  if (cam.clear == ClearMode::Skybox && skyMat) drawSky(cam, pass.proj, pass.view);
+  if (cam.clear == ClearMode::Skybox && skyMat) drawSky(pass.proj, pass.view, pass.veil);
   glBindVertexArray(0);
   drawBatches(pass.firstBlended, batches.size());
 

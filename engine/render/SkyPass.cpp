@@ -83,7 +83,7 @@ GLuint Renderer::Impl::resolveSkyCube() {
   return skyBlendTex;
 }
 
-void Renderer::Impl::drawSky(const Camera&, const Mat4& proj, const Mat4& view) {
+void Renderer::Impl::drawSky(const Mat4& proj, const Mat4& view, const Veil& veil) {
   const Material* sky = findMaterial(lighting.skybox);
   gl::Program* p = program("sky", {}, shaders::kSkyVertex, shaders::kSkyFragment);
   if (!sky || !p) return;
@@ -96,6 +96,7 @@ void Renderer::Impl::drawSky(const Camera&, const Mat4& proj, const Mat4& view) 
   p->set("uCube", 0);
   p->set("uRotation", sky->getFloat("_Rotation") * kDeg2Rad);
   p->set("uTint", sky->color("_Tint") * sky->getFloat("_Exposure", 1.0f));
+  p->set("uVeil", veilUniform(veil));
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glDepthMask(GL_FALSE);

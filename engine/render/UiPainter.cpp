@@ -28,29 +28,44 @@ Color ButtonLook::tintFor(ButtonState s) const {
 UiPainter::UiPainter(FontLibrary& fonts, Builtins builtins, Uploader upload)
     : fonts_(fonts), builtins_(builtins), upload_(std::move(upload)) {}
 
-void UiPainter::reset() {
+void UiPainter::reset(Vec2 frameSize) {
+  frame_ = frameSize;
   vertices_.clear();
   commands_.clear();
   clips_.clear();
 }
 
-void UiPainter::begin(TextureId tex, bool opaque) {
+void UiPainter::begin(TextureId tex, bool opaque, bool veil) {
   if (!tex) tex = builtins_.white;
   const bool clipped = !clips_.empty();
   const Rect clip = clipped ? clips_.back() : Rect{};
   if (!commands_.empty()) {
     UiCommand& last = commands_.back();
-    if (last.texture == tex && last.clipped == clipped && (!clipped || last.clip == clip) && last.opaque == opaque)
+    if (!veil && !last.veil && last.texture == tex && last.clipped == clipped && (!clipped || last.clip == clip) &&
+        last.opaque == opaque)
       return;
     if (last.count == 0) {  // nothing drawn with the previous state: reuse it
-      last.texture = tex;
-      last.clipped = clipped;
-      last.clip = clip;
-      last.opaque = opaque;
+      last = UiCommand{tex, last.first, 0, clipped, clip, opaque, veil, {}};
       return;
     }
   }
-  commands_.push_back({tex, static_cast<uint32_t>(vertices_.size()), 0, clipped, clip, opaque});
+  commands_.push_back({tex, static_cast<uint32_t>(vertices_.size()), 0, clipped, clip, opaque, veil, {}});
+}
+
+bool UiPainter::coversFrame(Rect r) const {
+  auto covers = [&](Rect a) {
+    return a.x <= 0 && a.y <= 0 && a.x + a.width >= frame_.x && a.y + a.height >= frame_.y;
+  };
+  return frame_.x > 0 && frame_.y > 0 && covers(r) && (clips_.empty() || covers(clips_.back()));
+}
+
+Veil UiPainter::foldVeils() {
+  Veil over;
+  for (auto c = commands_.rbegin(); c != commands_.rend(); ++c) {
+    c->under = over;
+    if (c->veil && c->count > 0) over = Veil::of(vertices_[c->first].color).then(over);
+  }
+  return over;
 }
 
 std::vector<Rect> UiPainter::opaqueRects(size_t limit, float minSide) const {
@@ -95,12 +110,13 @@ void UiPainter::quad(Rect r, Rect uv, Color c) {
 }
 
 void UiPainter::rect(Rect r, Color c) {
-  begin(builtins_.white, c.a >= 1.0f);
+  begin(builtins_.white, c.a >= 1.0f, c.a > 0.0f && c.a < 1.0f && coversFrame(r));
   quad(r, {0.5f, 0.5f, 0, 0}, c);
 }
 
 void UiPainter::image(Rect r, TextureId tex, Color tint, Rect uv) {
-  begin(tex, (!tex || tex == builtins_.white) && tint.a >= 1.0f);
+  const bool plain = !tex || tex == builtins_.white;
+  begin(tex, plain && tint.a >= 1.0f, plain && tint.a > 0.0f && tint.a < 1.0f && coversFrame(r));
   quad(r, uv, tint);
 }
 

@@ -21,12 +21,28 @@ struct UiVertex {
   Color color;
 };
 
+// What a translucent colour laid over the whole frame (a "veil": a modal panel's backdrop) does to
+// the pixels under it: each colour channel becomes c * keep + add. Blending a veil is affine and
+// commutes with alpha blending and filtering, so the renderer applies it where the pixels under it
+// are shaded instead of blending a rect over the whole screen.
+struct Veil {
+  float keep = 1.0f;
+  Color add{0, 0, 0, 0};
+
+  static Veil of(Color c) { return {1.0f - c.a, {c.r * c.a, c.g * c.a, c.b * c.a, 0}}; }
+  Color apply(Color c) const { return {c.r * keep + add.r, c.g * keep + add.g, c.b * keep + add.b, c.a}; }
+  Veil then(const Veil& over) const { return {keep * over.keep, over.apply(add)}; }  // this, then `over` on top
+  bool operator==(const Veil&) const = default;
+};
+
 struct UiCommand {
   TextureId texture;  // none: the built-in white texture
   uint32_t first = 0, count = 0;  // vertices, three per triangle
   bool clipped = false;
   Rect clip;
   bool opaque = false;  // solid rects only: drawn without blending, which spares reading the screen back
+  bool veil = false;    // one translucent untextured quad over the whole frame, and nothing else
+  Veil under;           // set by foldVeils(): the veils drawn after this command, for what it draws
 };
 
 enum class FillMethod { Horizontal, Vertical, Radial360 };
@@ -74,7 +90,8 @@ class UiPainter {
 
   UiPainter(FontLibrary& fonts, Builtins builtins, Uploader upload);
 
-  void reset();
+  // Starts a frame. Veils are recognised only over a frame of known size.
+  void reset(Vec2 frameSize = {0, 0});
   void rect(Rect r, Color c);
   void image(Rect r, TextureId tex, Color tint = Color::white(), Rect uv = {0, 0, 1, 1});
   // Draws `amount` (0..1) of the image: loading bars, timers, speedometer gauges.
@@ -97,10 +114,15 @@ class UiPainter {
   // the largest first, each at least `minSide` pixels wide and high: whatever the 3D scene puts
   // under them is never seen.
   std::vector<Rect> opaqueRects(size_t limit = 8, float minSide = 16.0f) const;
+  // Folds the veils into what lies under them: each command's `under` becomes the veils drawn after
+  // it, and the result is what they all do to the 3D scene, which lies under everything. Veil
+  // commands are then left undrawn.
+  Veil foldVeils();
   const std::vector<UiCommand>& commands() const { return commands_; }
 
  private:
-  void begin(TextureId tex, bool opaque = false);
+  void begin(TextureId tex, bool opaque = false, bool veil = false);
+  bool coversFrame(Rect r) const;
   void tri(const UiVertex& a, const UiVertex& b, const UiVertex& c);
   void quad(Rect r, Rect uv, Color c);
 
@@ -111,6 +133,7 @@ class UiPainter {
   std::vector<UiVertex> vertices_;
   std::vector<UiCommand> commands_;
   std::vector<Rect> clips_;
+  Vec2 frame_;
 };
 
 }  // namespace rm::gfx

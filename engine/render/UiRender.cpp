@@ -20,11 +20,22 @@ void Renderer::Impl::renderUi() {
   // Straight alpha for colour; alpha accumulates so UI rendered into targets composes too.
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   const Vec2 screen{static_cast<float>(frameWidth), static_cast<float>(frameHeight)};
+  // Veils were folded into what lies under them (foldVeils): each command draws its colours as
+  // the later veils would leave them, and the veils themselves are not drawn.
+  Veil under;
+  auto setUnder = [&](const Veil& v) {
+    under = v;
+    for (gl::Program* p : {plain, textured}) {
+      glUseProgram(p->id());
+      p->set("uUnder", veilUniform(v));
+    }
+  };
   for (gl::Program* p : {plain, textured}) {
     glUseProgram(p->id());
     p->set("uScreen", screen);
     p->set("uTex", 0);
   }
+  setUnder(under);
   gl::Program* bound = textured;
   bool blending = true;
   glBindVertexArray(uiVao);
@@ -32,6 +43,14 @@ void Renderer::Impl::renderUi() {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UiVertex)), verts.data(), GL_STREAM_DRAW);
   for (const UiCommand& c : cmds) {
     if (c.count == 0) continue;
+    if (c.veil) {
+      ++stats.uiVeils;
+      continue;
+    }
+    if (c.under != under) {
+      setUnder(c.under);
+      glUseProgram(bound->id());
+    }
     if (c.clipped) {
       glEnable(GL_SCISSOR_TEST);
       glScissor(static_cast<GLint>(std::floor(c.clip.x)), static_cast<GLint>(std::floor(c.clip.y)),

@@ -236,6 +236,76 @@ TEST_F(GlTest, SolidUiRectsSpareTheSceneUnderThemWithoutChangingThePicture) {
   }
 }
 
+TEST_F(GlTest, AVeilOverTheWholeScreenLooksTheSameShadedInAsBlendedOver) {
+  // A translucent rect over the whole frame is applied where the pixels under it are shaded. The
+  // same rect drawn through a texture (which the renderer cannot know is plain) is blended over
+  // the frame. Sky, lit and blended scene items, a solid-colour camera, a corner no camera covers,
+  // a render texture and UI under and over the veil must come out the same, scaled or not.
+  const TextureId redSky = r().createCubemap(sky::solid({0.3f, 0.5f, 0.9f, 1}));
+  Material skyMat;
+  skyMat.shader = ShaderKind::Sky;
+  skyMat.set("_Cubemap1", redSky);
+  Lighting light;
+  light.skybox = r().createMaterial(skyMat);
+  r().setLighting(light);
+  const TextureId white = r().createTexture(texture::solid(Color::white(), 4));
+  const TextureId checker = r().createTexture(texture::checker(Color::red(), Color::blue(), 64, 16));
+  const MaterialId orange = r().createMaterial(Material::lit({1, 0.5f, 0.2f, 1}));
+  Material glass = Material::lit({0.2f, 1, 0.4f, 0.5f});
+  glass.shader = ShaderKind::Transparent;
+  const MaterialId green = r().createMaterial(glass);
+  const TextureId target = r().createRenderTarget(64, 64);
+  Camera sky = frontCamera(), side = frontCamera(), mirror = frontCamera();
+  sky.clear = ClearMode::Skybox;
+  sky.viewport = {0, 0, 0.7f, 1};
+  side.background = {0.9f, 0.8f, 0.1f, 1};
+  side.viewport = {0.7f, 0, 0.3f, 0.6f};  // above it no camera draws
+  side.depth = 1;
+  mirror.target = target;
+  mirror.depth = -1;
+  const Color dim{0.05f, 0.1f, 0.2f, 0.69f};
+  auto draw = [&](bool plainVeil) {
+    r().beginFrame(kWidth, kHeight);
+    for (const Camera& c : {sky, side, mirror}) r().addCamera(c);
+    r().submit({r().mesh(Primitive::Box), Mat4::trs({-1, 0, 0}, Quat::euler(30, 40, 0), {3, 3, 3}), orange});
+    r().submit({r().mesh(Primitive::Quad), Mat4::trs({0.5f, 0, -3}, Quat::identity(), {4, 4, 1}), green});
+    r().ui().rect({10, 10, 40, 30}, Color::red());           // under the veil: opaque,
+    r().ui().image({60, 10, 40, 30}, checker, {1, 1, 1, 0.6f});  // blended,
+    r().ui().image({110, 10, 40, 40}, target);                // and a render texture
+    if (plainVeil) r().ui().rect({0, 0, float(kWidth), float(kHeight)}, dim);
+    else r().ui().image({0, 0, float(kWidth), float(kHeight)}, white, dim);
+    r().ui().rect({200, 120, 60, 30}, {0.2f, 0.55f, 0.9f, 0.8f});  // over it
+    r().endFrame();
+    EXPECT_EQ(r().lastGlError(), "");
+    return frame();
+  };
+  struct Case {
+    const char* name;
+    float scale;
+    bool nearest;
+  };
+  for (const Case& c : {Case{"full", 1.0f, false}, Case{"half, nearest", 0.5f, true}, Case{"0.7, linear", 0.7f, false}}) {
+    QualitySettings q = QualitySettings::forLevel(1);
+    q.renderScale = c.scale;
+    q.nearestUpscale = c.nearest;
+    r().setQuality(q);
+    const Image blended = draw(false);
+    EXPECT_EQ(r().stats().uiVeils, 0) << c.name;
+    const Image folded = draw(true);
+    EXPECT_EQ(r().stats().uiVeils, 1) << c.name;
+    int worst = 0;
+    for (size_t i = 0; i < folded.pixels.size(); ++i) {
+      const Rgba8 a = folded.pixels[i], b = blended.pixels[i];
+      worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    }
+    // The folded picture is rounded to 8 bits once where the blended one is rounded twice, and a
+    // filtered enlargement mixes the rounding of four pixels.
+    EXPECT_LE(worst, 2) << c.name << ": only rounding may differ";
+    EXPECT_TRUE(near(at(folded, 300, 170), toRgba8(Veil::of(dim).apply(Color::black())), 1))
+        << c.name << ": the corner no camera covers is veiled black, got " << str(at(folded, 300, 170));
+  }
+}
+
 TEST_F(GlTest, FlatFacesLitPerVertexLookAsLitPerPixel) {
   // Boxes and planes get the sun from their vertices; the same shapes with one normal nudged off
   // flat take the per-pixel path. Both must give the same picture, shadow and fog included.

@@ -98,6 +98,42 @@ TEST_F(Painter, OpaqueRectsAreTheSolidAreasLeftInsideTheirClips) {
   EXPECT_EQ(ui.opaqueRects(1).size(), 1u);
 }
 
+TEST_F(Painter, VeilsFoldIntoEverythingDrawnBeforeThem) {
+  const Color dim{0.1f, 0.2f, 0.3f, 0.6f}, haze{1, 1, 1, 0.25f};
+  ui.reset({200, 100});
+  ui.rect({10, 10, 20, 20}, Color::red());        // 0: HUD under both veils
+  ui.rect({-5, -5, 210, 110}, dim);                // 1: veil, even when it overhangs the frame
+  ui.image({0, 0, 200, 100}, kPhoto, haze);        // 2: textured: not a veil
+  ui.image({0, 0, 200, 100}, TextureId{}, haze);   // 3: veil
+  ui.rect({0, 0, 200, 99}, dim);                   // 4: leaves a row uncovered
+  ui.pushClip({0, 0, 100, 100});
+  ui.rect({0, 0, 200, 100}, dim);                  // 5: clipped to half the frame
+  ui.popClip();
+  ui.rect({0, 0, 200, 100}, Color{0, 0, 0, 1});   // 6: opaque
+  const auto& cmds = ui.commands();
+  ASSERT_EQ(cmds.size(), 7u) << "a veil never shares a command";
+  for (size_t i = 0; i < cmds.size(); ++i) EXPECT_EQ(cmds[i].veil, i == 1 || i == 3) << "command " << i;
+
+  // Blending the veils one after the other, as the screen would.
+  auto blend = [](Color under, Color over) {
+    return Color{under.r * (1 - over.a) + over.r * over.a, under.g * (1 - over.a) + over.g * over.a,
+                 under.b * (1 - over.a) + over.b * over.a, under.a};
+  };
+  const Color scene{0.8f, 0.4f, 0.1f, 1};
+  const Veil folded = ui.foldVeils();
+  const Color expected = blend(blend(scene, dim), haze), got = folded.apply(scene);
+  EXPECT_NEAR(got.r, expected.r, 1e-6f);
+  EXPECT_NEAR(got.g, expected.g, 1e-6f);
+  EXPECT_NEAR(got.b, expected.b, 1e-6f);
+  EXPECT_EQ(cmds[0].under, folded) << "the HUD lies under both";
+  EXPECT_EQ(cmds[2].under, Veil::of(haze));
+  EXPECT_EQ(cmds[4].under, Veil{}) << "nothing veils what comes after the last veil";
+
+  ui.reset();
+  ui.rect({0, 0, 200, 100}, dim);
+  EXPECT_FALSE(ui.commands()[0].veil) << "without a frame size nothing is known to cover it";
+}
+
 TEST_F(Painter, FilledImagesCoverTheirAmountOfTheRect) {
   const Rect r{100, 100, 200, 80};
   struct Case {

@@ -24,6 +24,7 @@ uniform vec4 uFog;           // unused, density, start, end
 uniform samplerCube uEnv1;   // the sky as currently blended
 uniform vec4 uEnv;           // unused, rotation (radians), intensity, unused
 uniform vec3 uEnvTint;
+uniform vec4 uVeil;          // the UI's translucent full-screen rects over this picture: c * a + rgb
 #ifdef POINT_LIGHTS
 uniform vec4 uPointPos[POINT_LIGHTS];    // xyz position, w range
 uniform vec4 uPointColor[POINT_LIGHTS];
@@ -66,7 +67,9 @@ in vec3 vSun;
 #endif
 layout(location = 0) out vec4 fragColor;
 
-vec3 applyFog(vec3 c) { return mix(uFogColor.rgb, c, vFog); }
+// Fog, then the veils the UI lays over the whole screen, which blend exactly like this per pixel
+// over what the screen would have held: a colour already clamped to [0, 1].
+vec3 finalColor(vec3 c) { return clamp(mix(uFogColor.rgb, c, vFog), 0.0, 1.0) * uVeil.a + uVeil.rgb; }
 
 vec3 envSample(vec3 dir) {
   float s = sin(uEnv.y), c = cos(uEnv.y);
@@ -191,9 +194,9 @@ void main() {
   c += uEmission.rgb * texture(uEmissionMap, vUv).rgb;
 #endif
 #ifdef TRANSPARENT
-  fragColor = vec4(applyFog(c), albedo.a);
+  fragColor = vec4(finalColor(c), albedo.a);
 #else
-  fragColor = vec4(applyFog(c), 1.0);
+  fragColor = vec4(finalColor(c), 1.0);
 #endif
 }
 )";
@@ -207,7 +210,7 @@ void main() {
 #else
   vec4 c = uColor * vTint;
 #endif
-  fragColor = vec4(applyFog(c.rgb), c.a);
+  fragColor = vec4(finalColor(c.rgb), c.a);
 }
 )";
 
@@ -263,7 +266,7 @@ void main() {
   float x32 = x16 * x16, x128 = x32 * x32;
   x128 *= x128;
   c += uLightColor * (x128 * x32 * x16 * x4) * sunShadow();
-  fragColor = vec4(applyFog(c), uColor.a);
+  fragColor = vec4(finalColor(c), uColor.a);
 }
 )";
 
@@ -289,8 +292,10 @@ in vec3 vDir;
 layout(location = 0) out vec4 fragColor;
 uniform samplerCube uCube;   // the two sky cubemaps, already cross-faded
 uniform vec4 uTint;          // tint * exposure
+uniform vec4 uVeil;          // the UI's veils over this picture: c * a + rgb
 void main() {
-  fragColor = vec4(texture(uCube, vDir).rgb * uTint.rgb, 1.0);  // cube lookups need no unit vector
+  vec3 c = texture(uCube, vDir).rgb * uTint.rgb;  // cube lookups need no unit vector
+  fragColor = vec4(clamp(c, 0.0, 1.0) * uVeil.a + uVeil.rgb, 1.0);
 }
 )";
 
@@ -354,12 +359,16 @@ precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
+uniform vec4 uUnder;  // the veils drawn later over this: c * a + rgb
 #ifdef PLAIN
 // Untextured rects (panels, bars, tints) skip the texture fetch.
-void main() { fragColor = vColor; }
+void main() { fragColor = vec4(clamp(vColor.rgb, 0.0, 1.0) * uUnder.a + uUnder.rgb, vColor.a); }
 #else
 uniform sampler2D uTex;
-void main() { fragColor = texture(uTex, vUv) * vColor; }
+void main() {
+  vec4 c = texture(uTex, vUv) * vColor;
+  fragColor = vec4(clamp(c.rgb, 0.0, 1.0) * uUnder.a + uUnder.rgb, c.a);
+}
 #endif
 )";
 
