@@ -78,8 +78,9 @@ void Renderer::Impl::prepareShadows(const Camera& cam) {
   visible.clear();
   drawMesh.resize(items.size());
   const float pixelsPerUnit = h * 0.5f / std::tan(cam.fieldOfView * kDeg2Rad * 0.5f);
-  // A caster's shadow lies inside its bounding sphere seen along the light, so the union of those
-  // discs is all the map can ever darken.
+  // A caster darkens only the texels it covers in the map, which lie inside the outline of its
+  // bounding box seen along the light: the union of those outlines is all the map can ever darken.
+  // (A bounding sphere would do too, but a long slab's sphere covers most of the map.)
   Vec2 lo{1.0f, 1.0f}, hi{0.0f, 0.0f};
   for (uint32_t i = 0; i < items.size(); ++i) {
     const DrawItem& it = items[i];
@@ -93,10 +94,14 @@ void Renderer::Impl::prepareShadows(const Camera& cam) {
                                                              Vec3{it.world.at(0, 2), it.world.at(1, 2), it.world.at(2, 2)}.sqrLength()}));
     if (!frustum.intersectsSphere(c, r)) continue;
     visible.push_back(i);
-    const Vec3 mapPos = shadowMatrix.multiplyPoint(c);
-    const float mapRadius = r * 0.5f / radius;  // the light's box is 2 * radius across
-    lo = {std::min(lo.x, mapPos.x - mapRadius), std::min(lo.y, mapPos.y - mapRadius)};
-    hi = {std::max(hi.x, mapPos.x + mapRadius), std::max(hi.y, mapPos.y + mapRadius)};
+    const Mat4 toMap = shadowMatrix * it.world;
+    for (int k = 0; k < 8; ++k) {
+      const Vec3 corner{(k & 1) ? m->bounds.max.x : m->bounds.min.x, (k & 2) ? m->bounds.max.y : m->bounds.min.y,
+                        (k & 4) ? m->bounds.max.z : m->bounds.min.z};
+      const Vec3 p = toMap.multiplyPoint3x4(corner);  // the sun's projection is orthographic
+      lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+      hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
     // Silhouettes in a shadow map need even less detail than on screen.
     drawMesh[i] = lodMesh(it.mesh.value, 0.5f * r * pixelsPerUnit / std::max(Vec3::distance(c, cam.position), 0.01f));
   }
