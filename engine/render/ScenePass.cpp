@@ -218,7 +218,7 @@ void Renderer::Impl::drawCamera(const CameraPass& pass) {
       const Color c = points[i].color * points[i].intensity;
       glUniform4f(p.loc(("uPointColor" + idx).c_str()), c.r, c.g, c.b, 1.0f);
     }
-    p.set("uVeil", veilUniform(pass.veil));
+    if (!pass.veil.none()) p.set("uVeil", veilUniform(pass.veil));
     p.set("uViewport", Vec4{static_cast<float>(vx), static_cast<float>(vy), static_cast<float>(vw), static_cast<float>(vh)});
     if (shadowsThisFrame) {
       p.set("uShadowMatrix", shadowMatrix);
@@ -235,6 +235,7 @@ void Renderer::Impl::drawCamera(const CameraPass& pass) {
   auto programFor = [&](const Material& m, bool flatMesh) -> gl::Program* {
     std::vector<std::string> defs;
     if (fogDefine) defs.push_back(fogDefine);
+    if (!pass.veil.none()) defs.push_back("VEIL");
     if (gpuTexture(m.texture("_MainTex"))) defs.push_back("MAIN_TEX");
     if (m.shader == ShaderKind::Unlit) return program("unlit", defs, shaders::kSceneVertex, shaders::kUnlitFragment);
     // Water takes no shadows: its only lit term is the sun's glint, and the map lookup would cost

@@ -33,6 +33,7 @@ struct Veil {
   Color apply(Color c) const { return {c.r * keep + add.r, c.g * keep + add.g, c.b * keep + add.b, c.a}; }
   Veil then(const Veil& over) const { return {keep * over.keep, over.apply(add)}; }  // this, then `over` on top
   bool operator==(const Veil&) const = default;
+  bool none() const { return *this == Veil{}; }
 };
 
 struct UiCommand {

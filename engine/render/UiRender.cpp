@@ -8,10 +8,21 @@ void Renderer::Impl::renderUi() {
   const auto& verts = painter->vertices();
   const auto& cmds = painter->commands();
   if (verts.empty()) return;
-  gl::Program* textured = program("ui", {}, shaders::kUiVertex, shaders::kUiFragment);
-  gl::Program* plain = program("ui", {"PLAIN"}, shaders::kUiVertex, shaders::kUiFragment);
+  // [textured, plain][not under a veil, under one]. Veils were folded into what lies under them
+  // (foldVeils): a command under veils draws its colours as they would leave them (UNDER), and the
+  // veils themselves are not drawn. Nothing else pays for that.
+  bool anyUnder = false;
+  for (const UiCommand& c : cmds) anyUnder = anyUnder || (!c.veil && !c.under.none());
+  gl::Program* programs[2][2] = {};
+  for (int plain = 0; plain < 2; ++plain)
+    for (int under = 0; under < (anyUnder ? 2 : 1); ++under) {
+      std::vector<std::string> defs;
+      if (plain) defs.push_back("PLAIN");
+      if (under) defs.push_back("UNDER");
+      programs[plain][under] = program("ui", defs, shaders::kUiVertex, shaders::kUiFragment);
+    }
+  gl::Program* textured = programs[0][0];
   if (!textured) return;
-  if (!plain) plain = textured;
   glViewport(0, 0, frameWidth, frameHeight);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -20,23 +31,19 @@ void Renderer::Impl::renderUi() {
   // Straight alpha for colour; alpha accumulates so UI rendered into targets composes too.
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   const Vec2 screen{static_cast<float>(frameWidth), static_cast<float>(frameHeight)};
-  // Veils were folded into what lies under them (foldVeils): each command draws its colours as
-  // the later veils would leave them, and the veils themselves are not drawn.
-  Veil under;
-  auto setUnder = [&](const Veil& v) {
-    under = v;
-    for (gl::Program* p : {plain, textured}) {
+  Veil underSet[2];  // what each UNDER program's uniform holds
+  for (auto& row : programs)
+    for (gl::Program*& p : row) {
+      if (!p) p = textured;  // a variant that failed to build falls back to the plain shader
       glUseProgram(p->id());
-      p->set("uUnder", veilUniform(v));
+      p->set("uScreen", screen);
+      p->set("uTex", 0);
     }
-  };
-  for (gl::Program* p : {plain, textured}) {
-    glUseProgram(p->id());
-    p->set("uScreen", screen);
-    p->set("uTex", 0);
+  for (int plain = 0; plain < 2 && anyUnder; ++plain) {
+    glUseProgram(programs[plain][1]->id());
+    programs[plain][1]->set("uUnder", veilUniform(underSet[plain]));
   }
-  setUnder(under);
-  gl::Program* bound = textured;
+  gl::Program* bound = nullptr;
   bool blending = true;
   glBindVertexArray(uiVao);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
@@ -47,10 +54,6 @@ void Renderer::Impl::renderUi() {
       ++stats.uiVeils;
       continue;
     }
-    if (c.under != under) {
-      setUnder(c.under);
-      glUseProgram(bound->id());
-    }
     if (c.clipped) {
       glEnable(GL_SCISSOR_TEST);
       glScissor(static_cast<GLint>(std::floor(c.clip.x)), static_cast<GLint>(std::floor(c.clip.y)),
@@ -58,12 +61,18 @@ void Renderer::Impl::renderUi() {
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
-    gl::Program* p = (!c.texture || c.texture == white) ? plain : textured;
+    const int plain = (!c.texture || c.texture == white) ? 1 : 0;
+    const int under = c.under.none() ? 0 : 1;
+    gl::Program* p = programs[plain][under];
     if (p != bound) {
       glUseProgram(p->id());
       bound = p;
     }
-    if (p == textured) bindTexture(0, c.texture, white);
+    if (under && underSet[plain] != c.under) {
+      p->set("uUnder", veilUniform(c.under));
+      underSet[plain] = c.under;
+    }
+    if (!plain) bindTexture(0, c.texture, white);
     if (c.opaque == blending) {
       blending = !c.opaque;
       if (blending) glEnable(GL_BLEND);

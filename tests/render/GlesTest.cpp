@@ -33,16 +33,16 @@ TEST(Gles, EveryShaderVariantBuildsOnCoreAndEs) {
       {"lit",
        shaders::kSceneVertex,
        shaders::kLitFragment,
-       {"SHADOWS", "MAIN_TEX", "EMISSION", "GLOSS", "POINT_LIGHTS 4", "DOUBLE_SIDED", "TRANSPARENT", "FLAT"}},
-      {"unlit", shaders::kSceneVertex, shaders::kUnlitFragment, {"MAIN_TEX"}},
+       {"SHADOWS", "MAIN_TEX", "EMISSION", "GLOSS", "POINT_LIGHTS 4", "DOUBLE_SIDED", "TRANSPARENT", "FLAT", "VEIL"}},
+      {"unlit", shaders::kSceneVertex, shaders::kUnlitFragment, {"MAIN_TEX", "VEIL"}},
       {"water",
        shaders::kSceneVertex,
        shaders::kWaterFragment,
-       {"REFRACTION_TEX", "REFLECTION_TEX", "MAIN_TEX", kKeywordReflectiveWater}},
-      {"sky", shaders::kSkyVertex, shaders::kSkyFragment, {}},
+       {"REFRACTION_TEX", "REFLECTION_TEX", "MAIN_TEX", kKeywordReflectiveWater, "VEIL"}},
+      {"sky", shaders::kSkyVertex, shaders::kSkyFragment, {"VEIL"}},
       {"skyblend", shaders::kSkyBlendVertex, shaders::kSkyBlendFragment, {}},
       {"depth", shaders::kDepthVertex, shaders::kDepthFragment, {}},
-      {"ui", shaders::kUiVertex, shaders::kUiFragment, {"PLAIN"}},
+      {"ui", shaders::kUiVertex, shaders::kUiFragment, {"PLAIN", "UNDER"}},
   };
   for (GlApi api : {GlApi::Core, GlApi::Es}) {
     const char* apiName = api == GlApi::Es ? "ES" : "core";
@@ -54,6 +54,7 @@ TEST(Gles, EveryShaderVariantBuildsOnCoreAndEs) {
     for (const Kind& k : kinds) {
       std::vector<std::vector<std::string>> variants = {{}};
       for (const std::string& s : k.switches) variants.push_back({s});
+      if (k.vertex != shaders::kSceneVertex && k.switches.size() > 1) variants.push_back(k.switches);
       if (k.vertex == shaders::kSceneVertex)
         for (const std::string& fog : fogs) {
           variants.push_back({fog});

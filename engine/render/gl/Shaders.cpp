@@ -24,7 +24,9 @@ uniform vec4 uFog;           // unused, density, start, end
 uniform samplerCube uEnv1;   // the sky as currently blended
 uniform vec4 uEnv;           // unused, rotation (radians), intensity, unused
 uniform vec3 uEnvTint;
+#ifdef VEIL
 uniform vec4 uVeil;          // the UI's translucent full-screen rects over this picture: c * a + rgb
+#endif
 #ifdef POINT_LIGHTS
 uniform vec4 uPointPos[POINT_LIGHTS];    // xyz position, w range
 uniform vec4 uPointColor[POINT_LIGHTS];
@@ -67,9 +69,15 @@ in vec3 vSun;
 #endif
 layout(location = 0) out vec4 fragColor;
 
-// Fog, then the veils the UI lays over the whole screen, which blend exactly like this per pixel
+// Fog, then (VEIL) the UI's veils over the whole screen, which blend exactly like this per pixel
 // over what the screen would have held: a colour already clamped to [0, 1].
-vec3 finalColor(vec3 c) { return clamp(mix(uFogColor.rgb, c, vFog), 0.0, 1.0) * uVeil.a + uVeil.rgb; }
+vec3 finalColor(vec3 c) {
+  vec3 f = mix(uFogColor.rgb, c, vFog);
+#ifdef VEIL
+  f = clamp(f, 0.0, 1.0) * uVeil.a + uVeil.rgb;
+#endif
+  return f;
+}
 
 vec3 envSample(vec3 dir) {
   float s = sin(uEnv.y), c = cos(uEnv.y);
@@ -292,10 +300,15 @@ in vec3 vDir;
 layout(location = 0) out vec4 fragColor;
 uniform samplerCube uCube;   // the two sky cubemaps, already cross-faded
 uniform vec4 uTint;          // tint * exposure
+#ifdef VEIL
 uniform vec4 uVeil;          // the UI's veils over this picture: c * a + rgb
+#endif
 void main() {
   vec3 c = texture(uCube, vDir).rgb * uTint.rgb;  // cube lookups need no unit vector
-  fragColor = vec4(clamp(c, 0.0, 1.0) * uVeil.a + uVeil.rgb, 1.0);
+#ifdef VEIL
+  c = clamp(c, 0.0, 1.0) * uVeil.a + uVeil.rgb;
+#endif
+  fragColor = vec4(c, 1.0);
 }
 )";
 
@@ -359,17 +372,23 @@ precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
+#ifdef UNDER
 uniform vec4 uUnder;  // the veils drawn later over this: c * a + rgb
-#ifdef PLAIN
-// Untextured rects (panels, bars, tints) skip the texture fetch.
-void main() { fragColor = vec4(clamp(vColor.rgb, 0.0, 1.0) * uUnder.a + uUnder.rgb, vColor.a); }
-#else
-uniform sampler2D uTex;
-void main() {
-  vec4 c = texture(uTex, vUv) * vColor;
-  fragColor = vec4(clamp(c.rgb, 0.0, 1.0) * uUnder.a + uUnder.rgb, c.a);
-}
 #endif
+#ifndef PLAIN
+uniform sampler2D uTex;
+#endif
+void main() {
+#ifdef PLAIN
+  vec4 c = vColor;  // untextured rects (panels, bars, tints) skip the texture fetch
+#else
+  vec4 c = texture(uTex, vUv) * vColor;
+#endif
+#ifdef UNDER
+  c.rgb = clamp(c.rgb, 0.0, 1.0) * uUnder.a + uUnder.rgb;
+#endif
+  fragColor = c;
+}
 )";
 
 // Scene shaders get the shared blocks in front of their own code.
