@@ -280,7 +280,8 @@ def level1():
     return obj("Level1", children=[
         obj("Sea", [mesh("Plane", "Sea")], pos=(0, 0, 100), scale=(40, 1, 40)),
         obj("Seabed", [box((1, 1, 1))], pos=(0, -12, 100), scale=(400, 1, 400)),
-        obj("Shore", [mesh("Box", "Sand"), box()], pos=(0, 0.5, -30), scale=(80, 2, 20)),
+        # The shore's shadow would fall only on the sea, which takes none.
+        obj("Shore", [flat("Box", "Sand"), box()], pos=(0, 0.5, -30), scale=(80, 2, 20)),
         marker("StartPose", (0, 0.2, 0)),
         marker("MidPose", (0, 0.2, 85)),
         marker("EndPose", (0, 0.2, 170)),
