@@ -207,8 +207,8 @@ void Renderer::Impl::drawCamera(const CameraPass& pass) {
     p.set("uFogColor", L.fog.color);
     p.set("uFog", Vec4{0, L.fog.density, L.fog.start, L.fog.end});
     p.set("uEnv1", kUnitEnv1);
-    p.set("uEnv", Vec4{0,
-                       skyMat ? skyMat->getFloat("_Rotation") * kDeg2Rad : 0.0f, L.reflectionIntensity, 0});
+    const float skyTurn = skyMat ? skyMat->getFloat("_Rotation") * kDeg2Rad : 0.0f;
+    p.set("uEnv", Vec4{std::cos(skyTurn), std::sin(skyTurn), L.reflectionIntensity, 0});
     const Color envTint = skyCube ? (skyMat->color("_Tint") * skyMat->getFloat("_Exposure", 1.0f)) : L.ambientSky;
     p.setRgb("uEnvTint", envTint);
     for (int i = 0; i < pointCount; ++i) {

@@ -22,7 +22,7 @@ uniform vec3 uAmbGround;
 uniform vec4 uFogColor;
 uniform vec4 uFog;           // unused, density, start, end
 uniform samplerCube uEnv1;   // the sky as currently blended
-uniform vec4 uEnv;           // unused, rotation (radians), intensity, unused
+uniform vec4 uEnv;           // cos and sin of the sky's rotation, reflection intensity, unused
 uniform vec3 uEnvTint;
 #ifdef VEIL
 uniform vec4 uVeil;          // the UI's translucent full-screen rects over this picture: c * a + rgb
@@ -80,7 +80,7 @@ vec3 finalColor(vec3 c) {
 }
 
 vec3 envSample(vec3 dir) {
-  float s = sin(uEnv.y), c = cos(uEnv.y);
+  float c = uEnv.x, s = uEnv.y;  // found once a frame: sin and cos per pixel cost as much as the lookup
   return texture(uEnv1, vec3(c * dir.x - s * dir.z, dir.y, s * dir.x + c * dir.z)).rgb * uEnvTint;
 }
 
