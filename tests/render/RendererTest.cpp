@@ -96,6 +96,35 @@ TEST_F(GlTest, SkyCrossFadesItsTwoCubemapsAndRotates) {
   }
 }
 
+TEST_F(GlTest, GlossyReflectionsTurnWithTheSky) {
+  // A black mirror facing the camera reflects the sky behind the camera (-Z). Turning the sky by
+  // +90 degrees brings its +X face (red) there, as it brings -X (green) to the front.
+  CubeImage marked = sky::solid(Color::black());
+  marked.faces[0] = Image(marked.size, marked.size, toRgba8(Color::red()));
+  marked.faces[1] = Image(marked.size, marked.size, toRgba8(Color::green()));
+  Material skyMat;
+  skyMat.shader = ShaderKind::Sky;
+  skyMat.set("_Cubemap1", r().createCubemap(marked));
+  Lighting light;
+  light.skybox = r().createMaterial(skyMat);
+  light.sun.intensity = 0;
+  light.ambientSky = light.ambientEquator = light.ambientGround = Color::black();
+  r().setLighting(light);
+  const MaterialId mirror = r().createMaterial(Material::lit(Color::black()).set("_Glossiness", 1.0f));
+  Camera cam = frontCamera();
+  cam.clear = ClearMode::Skybox;
+  for (float rotation : {0.0f, 90.0f}) {
+    r().material(light.skybox).set("_Rotation", rotation);
+    r().beginFrame(kWidth, kHeight);
+    r().addCamera(cam);
+    r().submit({r().mesh(Primitive::Quad), Mat4::scale({4, 4, 1}), mirror});
+    r().endFrame();
+    const Rgba8 centre = at(frame(), kWidth / 2, kHeight / 2);
+    EXPECT_EQ(centre.r > 20, rotation == 90.0f) << "rotation " << rotation << " got " << str(centre);
+    EXPECT_LT(centre.g, 5) << "rotation " << rotation << " got " << str(centre);
+  }
+}
+
 TEST_F(GlTest, HiddenItemsDoNotDraw) {
   const MaterialId white = r().createMaterial(Material::unlit(Color::white()));
   const MaterialId gone = r().createMaterial(Material::unlit(Color::white()));
