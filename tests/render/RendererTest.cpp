@@ -17,6 +17,29 @@ std::string str(Rgba8 p) {
   return "(" + std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b) + ")";
 }
 
+// The largest difference of any colour channel between two pictures of the same size.
+int worstDifference(const Image& x, const Image& y) {
+  int worst = 0;
+  for (size_t i = 0; i < x.pixels.size(); ++i) {
+    const Rgba8 a = x.pixels[i], b = y.pixels[i];
+    worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+  }
+  return worst;
+}
+
+// The 3D scene drawn at a fraction of the window and enlarged, with or without filtering.
+struct SceneScale {
+  const char* name;
+  float scale;
+  bool nearest;
+  QualitySettings quality() const {
+    QualitySettings q = QualitySettings::forLevel(1);
+    q.renderScale = scale;
+    q.nearestUpscale = nearest;
+    return q;
+  }
+};
+
 }  // namespace
 
 TEST_F(GlTest, RedQuadOnBlackAppearsWhereTheCameraProjectsIt) {
@@ -241,17 +264,9 @@ TEST_F(GlTest, SolidUiRectsSpareTheSceneUnderThemWithoutChangingThePicture) {
     EXPECT_EQ(r().lastGlError(), "");
     return frame();
   };
-  struct Case {
-    const char* name;
-    float scale;
-    bool nearest;
-  };
-  for (const Case& c : {Case{"full", 1.0f, false}, Case{"half, nearest", 0.5f, true}, Case{"0.75, nearest", 0.75f, true},
-                        Case{"0.7, linear", 0.7f, false}}) {
-    QualitySettings q = QualitySettings::forLevel(1);
-    q.renderScale = c.scale;
-    q.nearestUpscale = c.nearest;
-    r().setQuality(q);
+  for (const SceneScale& c : {SceneScale{"full", 1.0f, false}, SceneScale{"half, nearest", 0.5f, true},
+                              SceneScale{"0.75, nearest", 0.75f, true}, SceneScale{"0.7, linear", 0.7f, false}}) {
+    r().setQuality(c.quality());
     const Image textured = draw(false);
     EXPECT_EQ(r().stats().uiMasked, 0) << c.name;
     const Image solid = draw(true);
@@ -308,28 +323,16 @@ TEST_F(GlTest, AVeilOverTheWholeScreenLooksTheSameShadedInAsBlendedOver) {
     EXPECT_EQ(r().lastGlError(), "");
     return frame();
   };
-  struct Case {
-    const char* name;
-    float scale;
-    bool nearest;
-  };
-  for (const Case& c : {Case{"full", 1.0f, false}, Case{"half, nearest", 0.5f, true}, Case{"0.7, linear", 0.7f, false}}) {
-    QualitySettings q = QualitySettings::forLevel(1);
-    q.renderScale = c.scale;
-    q.nearestUpscale = c.nearest;
-    r().setQuality(q);
+  for (const SceneScale& c :
+       {SceneScale{"full", 1.0f, false}, SceneScale{"half, nearest", 0.5f, true}, SceneScale{"0.7, linear", 0.7f, false}}) {
+    r().setQuality(c.quality());
     const Image blended = draw(false);
     EXPECT_EQ(r().stats().uiVeils, 0) << c.name;
     const Image folded = draw(true);
     EXPECT_EQ(r().stats().uiVeils, 1) << c.name;
-    int worst = 0;
-    for (size_t i = 0; i < folded.pixels.size(); ++i) {
-      const Rgba8 a = folded.pixels[i], b = blended.pixels[i];
-      worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-    }
     // The folded picture is rounded to 8 bits once where the blended one is rounded twice, and a
     // filtered enlargement mixes the rounding of four pixels.
-    EXPECT_LE(worst, 2) << c.name << ": only rounding may differ";
+    EXPECT_LE(worstDifference(folded, blended), 2) << c.name << ": only rounding may differ";
     EXPECT_TRUE(near(at(folded, 300, 170), toRgba8(Veil::of(dim).apply(Color::black())), 1))
         << c.name << ": the corner no camera covers is veiled black, got " << str(at(folded, 300, 170));
   }
@@ -369,12 +372,7 @@ TEST_F(GlTest, FlatFacesLitPerVertexLookAsLitPerPixel) {
     return frame();
   };
   const Image perVertex = draw(flatBox, flatPlane), perPixel = draw(box, ground);
-  int worst = 0;
-  for (size_t i = 0; i < perVertex.pixels.size(); ++i) {
-    const Rgba8 a = perVertex.pixels[i], b = perPixel.pixels[i];
-    worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-  }
-  EXPECT_LE(worst, 1);
+  EXPECT_LE(worstDifference(perVertex, perPixel), 1);
   const Vec3 shadowSide = worldToScreenPoint(cam, kWidth, kHeight, {-2.0f, 0, 1.0f});
   EXPECT_LT(at(perVertex, int(shadowSide.x), int(shadowSide.y)).r, at(perVertex, 20, 20).r) << "the box's shadow";
 }
