@@ -85,8 +85,10 @@ GLuint Renderer::Impl::resolveSkyCube() {
 
 void Renderer::Impl::drawSky(const Mat4& proj, const Mat4& view, const Veil& veil) {
   const Material* sky = findMaterial(lighting.skybox);
-  gl::Program* p = program("sky", veil.none() ? std::vector<std::string>{} : std::vector<std::string>{"VEIL"},
-                           shaders::kSkyVertex, shaders::kSkyFragment);
+  // Built in pairs, as the scene's variants are.
+  gl::Program* bare = program("sky", {}, shaders::kSkyVertex, shaders::kSkyFragment);
+  gl::Program* veiled = program("sky", {"VEIL"}, shaders::kSkyVertex, shaders::kSkyFragment);
+  gl::Program* p = veil.none() ? bare : veiled;
   if (!sky || !p) return;
   Mat4 rotOnly = view;
   rotOnly.at(0, 3) = rotOnly.at(1, 3) = rotOnly.at(2, 3) = 0.0f;
