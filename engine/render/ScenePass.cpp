@@ -218,7 +218,7 @@ void Renderer::Impl::drawCamera(const CameraPass& pass) {
       const Color c = points[i].color * points[i].intensity;
       glUniform4f(p.loc(("uPointColor" + idx).c_str()), c.r, c.g, c.b, 1.0f);
     }
-    if (!pass.veil.none()) p.set("uVeil", veilUniform(pass.veil));
+    p.set("uVeil", veilUniform(pass.veil));
     p.set("uViewport", Vec4{static_cast<float>(vx), static_cast<float>(vy), static_cast<float>(vw), static_cast<float>(vh)});
     if (shadowsThisFrame) {
       p.set("uShadowMatrix", shadowMatrix);
@@ -232,20 +232,11 @@ void Renderer::Impl::drawCamera(const CameraPass& pass) {
                           : lighting.fog.mode == FogMode::Linear      ? "FOG_LINEAR"
                           : lighting.fog.mode == FogMode::Exponential ? "FOG_EXP"
                                                                       : "FOG_EXP2";
-  // A screen pass builds each variant with its VEIL twin, so that a panel opening later does not
-  // stall a frame while a software rasterizer compiles shaders.
-  auto build = [&](const char* kind, std::vector<std::string> defs, const char* vs, const char* fs) {
-    gl::Program* bare = program(kind, defs, vs, fs);
-    if (!pass.screen) return bare;
-    defs.push_back("VEIL");
-    gl::Program* veiled = program(kind, defs, vs, fs);
-    return pass.veil.none() ? bare : veiled;
-  };
   auto programFor = [&](const Material& m, bool flatMesh) -> gl::Program* {
     std::vector<std::string> defs;
     if (fogDefine) defs.push_back(fogDefine);
     if (gpuTexture(m.texture("_MainTex"))) defs.push_back("MAIN_TEX");
-    if (m.shader == ShaderKind::Unlit) return build("unlit", defs, shaders::kSceneVertex, shaders::kUnlitFragment);
+    if (m.shader == ShaderKind::Unlit) return program("unlit", defs, shaders::kSceneVertex, shaders::kUnlitFragment);
     // Water takes no shadows: its only lit term is the sun's glint, and the map lookup would cost
     // as much as the rest of the surface.
     if (shadowsThisFrame && m.shader != ShaderKind::Water) defs.push_back("SHADOWS");
@@ -261,16 +252,16 @@ void Renderer::Impl::drawCamera(const CameraPass& pass) {
       if (flatMesh && pointCount == 0 && !glossy && !m.doubleSided) defs.push_back("FLAT");
     }
     switch (m.shader) {
-      case ShaderKind::Lit: return build("lit", defs, shaders::kSceneVertex, shaders::kLitFragment);
+      case ShaderKind::Lit: return program("lit", defs, shaders::kSceneVertex, shaders::kLitFragment);
       case ShaderKind::Transparent:
         defs.push_back("TRANSPARENT");
-        return build("lit", defs, shaders::kSceneVertex, shaders::kLitFragment);
+        return program("lit", defs, shaders::kSceneVertex, shaders::kLitFragment);
       case ShaderKind::Unlit: return nullptr;
       case ShaderKind::Water:
         if (hasKeyword(keywords, m, kKeywordReflectiveWater)) defs.push_back(kKeywordReflectiveWater);
         if (gpuTexture(m.texture("_RefractionTex"))) defs.push_back("REFRACTION_TEX");
         if (gpuTexture(m.texture("_ReflectionTex"))) defs.push_back("REFLECTION_TEX");
-        return build("water", defs, shaders::kSceneVertex, shaders::kWaterFragment);
+        return program("water", defs, shaders::kSceneVertex, shaders::kWaterFragment);
       case ShaderKind::Sky: return nullptr;
     }
     return nullptr;

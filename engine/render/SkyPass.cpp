@@ -85,10 +85,7 @@ GLuint Renderer::Impl::resolveSkyCube() {
 
 void Renderer::Impl::drawSky(const Mat4& proj, const Mat4& view, const Veil& veil) {
   const Material* sky = findMaterial(lighting.skybox);
-  // Built in pairs, as the scene's variants are.
-  gl::Program* bare = program("sky", {}, shaders::kSkyVertex, shaders::kSkyFragment);
-  gl::Program* veiled = program("sky", {"VEIL"}, shaders::kSkyVertex, shaders::kSkyFragment);
-  gl::Program* p = veil.none() ? bare : veiled;
+  gl::Program* p = program("sky", {}, shaders::kSkyVertex, shaders::kSkyFragment);
   if (!sky || !p) return;
   Mat4 rotOnly = view;
   rotOnly.at(0, 3) = rotOnly.at(1, 3) = rotOnly.at(2, 3) = 0.0f;
@@ -99,7 +96,7 @@ void Renderer::Impl::drawSky(const Mat4& proj, const Mat4& view, const Veil& vei
   p->set("uCube", 0);
   p->set("uRotation", sky->getFloat("_Rotation") * kDeg2Rad);
   p->set("uTint", sky->color("_Tint") * sky->getFloat("_Exposure", 1.0f));
-  if (!veil.none()) p->set("uVeil", veilUniform(veil));
+  p->set("uVeil", veilUniform(veil));
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glDepthMask(GL_FALSE);

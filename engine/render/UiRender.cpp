@@ -10,13 +10,12 @@ void Renderer::Impl::renderUi() {
   if (verts.empty()) return;
   // [textured, plain][not under a veil, under one]. Veils were folded into what lies under them
   // (foldVeils): a command under veils draws its colours as they would leave them (UNDER), and the
-  // veils themselves are not drawn. Nothing else pays for that. All four are built on the first
-  // frame, so that a panel opening later does not wait for a shader compile.
+  // veils themselves are not drawn. Nothing else pays for that.
   bool anyUnder = false;
   for (const UiCommand& c : cmds) anyUnder = anyUnder || (!c.veil && !c.under.none());
   gl::Program* programs[2][2] = {};
   for (int plain = 0; plain < 2; ++plain)
-    for (int under = 0; under < 2; ++under) {
+    for (int under = 0; under < (anyUnder ? 2 : 1); ++under) {
       std::vector<std::string> defs;
       if (plain) defs.push_back("PLAIN");
       if (under) defs.push_back("UNDER");

@@ -24,9 +24,7 @@ uniform vec4 uFog;           // unused, density, start, end
 uniform samplerCube uEnv1;   // the sky as currently blended
 uniform vec4 uEnv;           // cos and sin of the sky's rotation, reflection intensity, unused
 uniform vec3 uEnvTint;
-#ifdef VEIL
 uniform vec4 uVeil;          // the UI's translucent full-screen rects over this picture: c * a + rgb
-#endif
 #ifdef POINT_LIGHTS
 uniform vec4 uPointPos[POINT_LIGHTS];    // xyz position, w range
 uniform vec4 uPointColor[POINT_LIGHTS];
@@ -69,15 +67,10 @@ in vec3 vSun;
 #endif
 layout(location = 0) out vec4 fragColor;
 
-// Fog, then (VEIL) the UI's veils over the whole screen, which blend exactly like this per pixel
-// over what the screen would have held: a colour already clamped to [0, 1].
-vec3 finalColor(vec3 c) {
-  vec3 f = mix(uFogColor.rgb, c, vFog);
-#ifdef VEIL
-  f = clamp(f, 0.0, 1.0) * uVeil.a + uVeil.rgb;
-#endif
-  return f;
-}
+// Fog, then the UI's veils over the whole screen, which blend exactly like this per pixel over
+// what the screen would have held: a colour already clamped to [0, 1]. (A VEIL variant would spare
+// frames without a veil a few instructions, but its programs cost llvmpipe memory.)
+vec3 finalColor(vec3 c) { return clamp(mix(uFogColor.rgb, c, vFog), 0.0, 1.0) * uVeil.a + uVeil.rgb; }
 
 vec3 envSample(vec3 dir) {
   float c = uEnv.x, s = uEnv.y;  // found once a frame: sin and cos per pixel cost as much as the lookup
@@ -300,15 +293,10 @@ in vec3 vDir;
 layout(location = 0) out vec4 fragColor;
 uniform samplerCube uCube;   // the two sky cubemaps, already cross-faded
 uniform vec4 uTint;          // tint * exposure
-#ifdef VEIL
 uniform vec4 uVeil;          // the UI's veils over this picture: c * a + rgb
-#endif
 void main() {
   vec3 c = texture(uCube, vDir).rgb * uTint.rgb;  // cube lookups need no unit vector
-#ifdef VEIL
-  c = clamp(c, 0.0, 1.0) * uVeil.a + uVeil.rgb;
-#endif
-  fragColor = vec4(c, 1.0);
+  fragColor = vec4(clamp(c, 0.0, 1.0) * uVeil.a + uVeil.rgb, 1.0);
 }
 )";
 
