@@ -429,8 +429,9 @@ void Renderer::endFrame() {
   if (!s.instances.empty()) s.uploadInstances();
   if (s.shadowsThisFrame) s.drawShadows();
 
-  // Anything no camera covers is black (under the UI's veils) rather than last frame's leftovers. A full-screen camera
-  // that clears does this anyway, and a second full clear costs real time on software GL.
+  // Anything no camera covers is black (under the UI's veils) rather than last frame's leftovers. A
+  // full-screen camera that clears does this anyway, and a second full clear costs real time on
+  // software GL.
   bool covered = false;
   for (const Camera& c : s.cameras)
     if (!c.target && (c.clear == ClearMode::Skybox || c.clear == ClearMode::SolidColor)) {

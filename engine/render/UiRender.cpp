@@ -34,7 +34,7 @@ void Renderer::Impl::renderUi() {
   Veil underSet[2];  // what each UNDER program's uniform holds
   for (auto& row : programs)
     for (gl::Program*& p : row) {
-      if (!p) p = textured;  // a variant that failed to build falls back to the plain shader
+      if (!p) p = textured;  // a variant that failed to build falls back to the one without switches
       glUseProgram(p->id());
       p->set("uScreen", screen);
       p->set("uTex", 0);
@@ -72,7 +72,7 @@ void Renderer::Impl::renderUi() {
       p->set("uUnder", veilUniform(c.under));
       underSet[plain] = c.under;
     }
-    if (!plain) bindTexture(0, c.texture, white);
+    if (!plain || p == textured) bindTexture(0, c.texture, white);
     if (c.opaque == blending) {
       blending = !c.opaque;
       if (blending) glEnable(GL_BLEND);
