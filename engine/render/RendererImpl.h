@@ -58,11 +58,11 @@ struct Batch {
   float depth = 0;                // of its nearest instance
 };
 
-// A camera's work for the frame, prepared before any drawing so that every pass's instances go
-// to the GPU in one upload.
 // A veil as a shader uniform: rgb is added, a scales.
 inline Vec4 veilUniform(const Veil& v) { return {v.add.r, v.add.g, v.add.b, v.keep}; }
 
+// A camera's work for the frame, prepared before any drawing so that every pass's instances go
+// to the GPU in one upload.
 struct CameraPass {
   Camera cam;
   GLuint fbo = 0;

@@ -31,7 +31,7 @@ void Renderer::Impl::renderUi() {
   // Straight alpha for colour; alpha accumulates so UI rendered into targets composes too.
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   const Vec2 screen{static_cast<float>(frameWidth), static_cast<float>(frameHeight)};
-  Veil underSet[2];  // what each UNDER program's uniform holds
+  Veil underSet[2];  // what each UNDER program's uniform holds; a command under a veil never matches none
   for (auto& row : programs)
     for (gl::Program*& p : row) {
       if (!p) p = textured;  // a variant that failed to build falls back to the one without switches
@@ -39,10 +39,6 @@ void Renderer::Impl::renderUi() {
       p->set("uScreen", screen);
       p->set("uTex", 0);
     }
-  for (int plain = 0; plain < 2 && anyUnder; ++plain) {
-    glUseProgram(programs[plain][1]->id());
-    programs[plain][1]->set("uUnder", veilUniform(underSet[plain]));
-  }
   gl::Program* bound = nullptr;
   bool blending = true;
   glBindVertexArray(uiVao);
