@@ -6,7 +6,7 @@
 
 #include "engine/runner/GameHost.h"
 #include "engine/scene/SceneManager.h"
-#include "mission/LevelSelection.h"
+#include "frontend/LevelSelection.h"
 
 using namespace rm;
 

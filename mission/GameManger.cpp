@@ -3,9 +3,9 @@
 #include "mission/GameManger.h"
 
 #include "ads/CallAds.h"
-#include "mission/LevelSelection.h"
+#include "frontend/LevelSelection.h"
+#include "frontend/VehicleSelectionN.h"
 #include "mission/PlayerSGame.h"
-#include "mission/VehicleSelectionN.h"
 
 using namespace rm;
 

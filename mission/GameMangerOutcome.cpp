@@ -1,10 +1,10 @@
 // How a mission ends or is interrupted: completion and its reward panels, failure, pause and
 // resume, restart, home, next level, quitting, and the helicopter's refuel panel.
 #include "ads/CallAds.h"
+#include "frontend/LevelSelection.h"
+#include "frontend/VehicleSelectionN.h"
 #include "mission/GameManger.h"
-#include "mission/LevelSelection.h"
 #include "mission/LevelTimer.h"
-#include "mission/VehicleSelectionN.h"
 
 using namespace rm;
 

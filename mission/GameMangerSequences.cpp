@@ -2,10 +2,10 @@
 // vehicle to the player, and the resumptions after the mid-level and finish cutscenes. The
 // cutscenes are timelines whose last events call the signal operations here.
 #include "ads/CallAds.h"
+#include "frontend/LevelSelection.h"
+#include "frontend/VehicleSelectionN.h"
 #include "mission/GameManger.h"
-#include "mission/LevelSelection.h"
 #include "mission/PlayerSGame.h"
-#include "mission/VehicleSelectionN.h"
 
 using namespace rm;
 

@@ -1,8 +1,8 @@
 #include "mission/PlayerSGame.h"
 
+#include "frontend/LevelSelection.h"
+#include "frontend/VehicleSelectionN.h"
 #include "mission/GameManger.h"
-#include "mission/LevelSelection.h"
-#include "mission/VehicleSelectionN.h"
 
 using namespace rm;
 

@@ -1,7 +1,7 @@
 #include "world/Rot.h"
 
+#include "frontend/LevelSelection.h"
 #include "mission/GameManger.h"
-#include "mission/LevelSelection.h"
 
 using namespace rm;
 

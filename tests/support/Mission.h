@@ -6,8 +6,8 @@
 
 #include "engine/runner/GameHost.h"
 #include "engine/scene/SceneManager.h"
-#include "mission/LevelSelection.h"
-#include "mission/VehicleSelectionN.h"
+#include "frontend/LevelSelection.h"
+#include "frontend/VehicleSelectionN.h"
 #include "support/TempDir.h"
 
 namespace rm::test {

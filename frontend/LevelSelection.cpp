@@ -1,4 +1,4 @@
-#include "mission/LevelSelection.h"
+#include "frontend/LevelSelection.h"
 
 #include "platform/StartOptions.h"
 

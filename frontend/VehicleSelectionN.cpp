@@ -1,4 +1,4 @@
-#include "mission/VehicleSelectionN.h"
+#include "frontend/VehicleSelectionN.h"
 
 int VehicleSelectionN::_index = 0;
 rm::Ref<VehicleSelectionN> VehicleSelectionN::instance;
