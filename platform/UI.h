@@ -1,4 +1,4 @@
-// UI widgets: canvases, rect transforms, images, texts, buttons, sliders and input fields, and
+// UI widgets: canvases, rect transforms, images, texts, buttons, toggles, sliders and input fields, and
 // the pointer events that reach behaviours. UI space is in pixels with the origin bottom-left.
 // The same model runs headless (hit tests, clicks, scripts) and in the window (drawn over the scene).
 #pragma once
@@ -140,6 +140,30 @@ class PointerHandler {
   virtual void onBeginDrag(const PointerEvent&) {}
   virtual void onDrag(const PointerEvent&) {}
   virtual void onEndDrag(const PointerEvent&) {}
+};
+
+// An on/off switch that a press (a click on its object) flips. `graphic`, the checkmark, is shown
+// exactly while it is on; onValueChanged receives the new state (bound bool operations get it as
+// true or false, float ones as 1 or 0).
+class Toggle final : public Behaviour, public PointerHandler {
+ public:
+  bool interactable = true;
+  Ref<GameObject> graphic;
+  Event onValueChanged;
+  bool isOn() const { return isOn_; }
+  // Raises onValueChanged when the state changes.
+  void setIsOn(bool on);
+  void setIsOnWithoutNotify(bool on);
+  void flip() { setIsOn(!isOn_); }
+
+  void onEnable() override;
+  void onPointerClick(const PointerEvent& e) override;
+  // ---- engine side: scene data sets the start state without raising the event ----
+  bool& isOnInternal() { return isOn_; }
+
+ private:
+  void showGraphic();
+  bool isOn_ = true;
 };
 
 // ---- on-screen controls: touch-style input for players without keys or a gamepad ----
