@@ -11,6 +11,7 @@
 #include "platform/Handles.h"
 #include "platform/Objects.h"
 #include "platform/Registry.h"
+#include "platform/Shapes.h"
 
 namespace rm {
 
@@ -60,6 +61,19 @@ class MeshRenderer : public Renderer {
   Ref<Material> material;
   Color color = Color::white();
   bool castShadows = true;
+
+  // A shaped part drawn instead of `mesh` (kind None: the primitive). Set from scene data, where
+  // the loader checks it; equal shapes share one mesh.
+  const Shape& shape() const { return shape_; }
+  int shapeIdInternal() const { return shapeId_; }
+  void setShapeInternal(const Shape& s, int id) {
+    shape_ = s;
+    shapeId_ = id;
+  }
+
+ private:
+  Shape shape_;
+  int shapeId_ = 0;
 };
 
 // A character's body (divers, pedestrians); drawn like a mesh renderer, switchable on its own.
@@ -121,6 +135,17 @@ template <>
 struct EnumNames<Primitive> {
   static constexpr const char* const names[] = {"Box", "Cylinder", "Sphere", "Capsule", "Plane", "Quad", "Cone"};
   static constexpr int count = 7;
+};
+template <>
+struct EnumNames<ShapeKind> {
+  static constexpr const char* const names[] = {"None", "RoundedBox", "Extrusion", "Lathe", "Cylinder", "Wedge",
+                                                "Imported"};
+  static constexpr int count = 7;
+};
+template <>
+struct EnumNames<ShapeAxis> {
+  static constexpr const char* const names[] = {"X", "Y", "Z"};
+  static constexpr int count = 3;
 };
 template <>
 struct EnumNames<CameraClear> {

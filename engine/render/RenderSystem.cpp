@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/FrameOverlay.h"
+#include "engine/render/Shapes.h"
 #include "engine/render/UiPass.h"
 #include "engine/render/gl/Gl.h"
 
@@ -177,7 +178,8 @@ void RenderSystem::cull() {
   seen_.clear();
   renderers_.each([&](MeshRenderer& r) {
     const Mat4 world = r.transform().localToWorldMatrix();
-    const gfx::Bounds b = renderer_.meshBounds(renderer_.mesh(toGfx(r.mesh)));
+    const gfx::MeshId mesh = meshOf(r);
+    const gfx::Bounds b = renderer_.meshBounds(mesh);
     const Vec3 centre = world.multiplyPoint3x4(b.center());
     const float radius = b.radius() * maxScale(world);
     const int layer = r.gameObject().layer();
@@ -185,8 +187,17 @@ void RenderSystem::cull() {
     for (size_t i = 0; i < views_.size() && !visible; ++i)
       visible = views_[i].camera.seesLayer(layer) && frusta[i].intersectsSphere(centre, radius);
     r.setVisibleInternal(visible);
-    seen_.push_back({&r, world});
+    seen_.push_back({&r, world, mesh});
   });
+}
+
+gfx::MeshId RenderSystem::meshOf(const MeshRenderer& r) {
+  const int id = r.shapeIdInternal();
+  if (id <= 0) return renderer_.mesh(toGfx(r.mesh));
+  if (static_cast<size_t>(id) > shapeMeshes_.size()) shapeMeshes_.resize(id);
+  gfx::MeshId& m = shapeMeshes_[id - 1];
+  if (!m) m = renderer_.createMesh(gfx::ShapeLibrary::instance().mesh(id));
+  return m;
 }
 
 // ---- the picture ----
@@ -289,7 +300,7 @@ void RenderSystem::lateFrame(float) {
   for (const Seen& s : seen_) {
     MeshRenderer& r = *s.renderer;
     if (!r.isActiveAndEnabled()) continue;  // switched off by a draw callback
-    renderer_.submit(gfx::DrawItem{renderer_.mesh(toGfx(r.mesh)), s.world, sync(r.material.get()),
+    renderer_.submit(gfx::DrawItem{s.mesh, s.world, sync(r.material.get()),
                                    r.gameObject().layer(), r.castShadows, r.color});
   }
   submitParticles();

@@ -67,6 +67,7 @@ class RenderSystem final : public System {
   struct Seen {
     MeshRenderer* renderer;
     Mat4 world;
+    gfx::MeshId mesh;
   };
   struct View {
     gfx::Camera camera;
@@ -75,6 +76,7 @@ class RenderSystem final : public System {
   };
 
   void cull();
+  gfx::MeshId meshOf(const MeshRenderer& r);
   void collectCameras();
   void applySettings();
   void submitParticles();
@@ -95,6 +97,7 @@ class RenderSystem final : public System {
   ActiveSet<ParticleSystem> particles_;
   std::map<const Material*, MaterialEntry> materials_;
   std::map<std::string, gfx::TextureId> targets_;
+  std::vector<gfx::MeshId> shapeMeshes_;  // by shape id - 1, uploaded when first drawn
   gfx::MaterialId defaultMaterial_, defaultSky_, particleMaterial_;
   std::vector<View> views_;
   std::vector<Seen> seen_;

@@ -1,13 +1,44 @@
 // Registration tables of the drawing components (their data; the window's renderer draws them).
+#include "engine/render/Shapes.h"
 #include "platform/Rendering.h"
 
 using namespace rm;
+
+void Shape::describe(RecordTable<Shape>& t) {
+  t.field("kind", &Shape::kind);
+  t.field("size", &Shape::size);
+  t.field("radius", &Shape::radius);
+  t.field("height", &Shape::height);
+  t.field("innerRadius", &Shape::innerRadius);
+  t.field("open", &Shape::open);
+  t.field("segments", &Shape::segments);
+  t.field("points", &Shape::points);
+  t.field("bevel", &Shape::bevel);
+  t.field("axis", &Shape::axis);
+  t.field("source", &Shape::source);
+}
+
+namespace {
+
+// Checked and given its shared id as it is read, so a bad shape fails the load naming the field.
+template <class R>
+void readShape(R& renderer, FieldReader& r) {
+  Shape s;
+  FieldCodec<Shape>::read(r, s);
+  std::string error;
+  const int id = gfx::ShapeLibrary::instance().intern(s, &error);
+  if (!error.empty()) r.fail(error);
+  renderer.setShapeInternal(s, id);
+}
+
+}  // namespace
 
 RM_COMPONENT(MeshRenderer) {
   t.field("mesh", &MeshRenderer::mesh);
   t.field("material", &MeshRenderer::material);
   t.field("color", &MeshRenderer::color);
   t.field("castShadows", &MeshRenderer::castShadows);
+  t.fieldWith("shape", &readShape<MeshRenderer>);
 }
 
 RM_COMPONENT(SkinnedMeshRenderer) {
@@ -15,6 +46,7 @@ RM_COMPONENT(SkinnedMeshRenderer) {
   t.field("material", &SkinnedMeshRenderer::material);
   t.field("color", &SkinnedMeshRenderer::color);
   t.field("castShadows", &SkinnedMeshRenderer::castShadows);
+  t.fieldWith("shape", &readShape<SkinnedMeshRenderer>);
 }
 
 RM_COMPONENT(Camera) {
