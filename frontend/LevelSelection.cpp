@@ -9,4 +9,5 @@ RM_COMPONENT(LevelSelection) { t.field("LevelButton", &LevelSelection::LevelButt
 
 // `rescue --scene SampleScene --level 2` starts a mission the way the level list does.
 [[maybe_unused]] static const bool levelOption = rm::registerStartOption(
-    {"--level", "start at this level (0..4), as the level list would", 0, 4, [](int n) { LevelSelection::LevelNo = n; }});
+    {"--level", "start at this level (0..4), as the level list would", 0, 4, [](int n) { LevelSelection::LevelNo = n; },
+     "SampleScene"});

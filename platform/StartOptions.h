@@ -13,6 +13,7 @@ struct StartOption {
   int minValue = 0;
   int maxValue = 0;
   std::function<void(int)> apply;
+  std::string scene;  // the scene that reads it; given without --scene of that name, it is refused
 };
 
 // Registers at static-initialisation time; returns true so it can initialise a static.

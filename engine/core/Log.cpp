@@ -35,7 +35,8 @@ Log::~Log() {
 
 void Log::write(LogLevel level, std::string_view text) {
   std::string_view prefix = prefixOf(level);
-  if (echo_) emit(stdout, prefix, text);
+  // Errors go to standard error, once; the rest of the log is the program's output.
+  if (echo_) emit(level == LogLevel::Error ? stderr : stdout, prefix, text);
   if (file_ != nullptr) emit(file_, prefix, text);
   if (level == LogLevel::Error) ++errors_;
   if (keepHistory_) history_.push_back({level, std::string(text)});

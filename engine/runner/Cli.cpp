@@ -2,11 +2,14 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #include "engine/runner/GameHost.h"
 #include "engine/runner/Script.h"
+#include "engine/runner/WindowInput.h"
 #include "engine/runner/WindowRunner.h"
 #include "engine/window/Window.h"
 #include "engine/scene/SceneManager.h"
@@ -29,6 +32,7 @@ int fail(const std::string& message) {
   std::fprintf(stderr, "rescue: %s\n", message.c_str());
   return 2;
 }
+
 
 bool displayPresent() {
   const char* x = std::getenv("DISPLAY");
@@ -142,6 +146,13 @@ std::optional<CliOptions> parseCli(const std::vector<std::string>& args, std::st
       return std::nullopt;
     }
   }
+  for (const auto& [name, value] : o.gameOptions) {
+    const StartOption* game = findStartOption(name);
+    if (!game->scene.empty() && o.scene != game->scene && o.checkScene.empty()) {
+      error = name + " is for the scene " + game->scene + " (add --scene " + game->scene + ")";
+      return std::nullopt;
+    }
+  }
   if (!o.screenshot.empty() && o.frames < 0 && o.seconds < 0 && o.benchFrames == 0) {
     error = "--screenshot needs --frames N or --seconds S to know which frame to keep";
     return std::nullopt;
@@ -163,6 +174,17 @@ int printStore(const CliOptions& o) {
 
 }  // namespace
 
+int failOnce(const GameHost& host, const std::string& problem) {
+  for (const LogLine& line : host.log.history())
+    if (line.level == LogLevel::Error && line.text == problem) return 2;
+  return fail(problem);
+}
+
+std::optional<Script> loadScript(const CliOptions& o, std::string& error) {
+  const std::filesystem::path assets = o.assets.empty() ? GameHost::findAssets() : std::filesystem::path(o.assets);
+  return Script::load(o.play, error, ScriptVocabulary::fromAssets(assets.string()));
+}
+
 std::string startGame(GameHost& host, const CliOptions& o) {
   SceneManager& scenes = host.engine.sceneManager();
   if (!scenes.settingsOk()) return scenes.settingsError();
@@ -181,7 +203,7 @@ int runHeadless(const CliOptions& o) {
   std::optional<Script> script;
   if (!o.play.empty()) {
     std::string error;
-    script = Script::load(o.play, error);
+    script = loadScript(o, error);
     if (!script) return fail(error);
   }
   if (o.frames < 0 && o.seconds < 0 && !script && o.checkScene.empty())
@@ -195,16 +217,18 @@ int runHeadless(const CliOptions& o) {
   h.logFile = o.logFile;
   GameHost host(h);
   SceneManager& scenes = host.engine.sceneManager();
-  if (!scenes.settingsOk()) return fail(scenes.settingsError());
+  if (!scenes.settingsOk()) return failOnce(host, scenes.settingsError());
   if (!o.checkScene.empty()) {
     std::string problem = scenes.check(o.checkScene);
-    if (!problem.empty()) return fail(problem);
+    if (!problem.empty()) return failOnce(host, problem);
     std::printf("%s: ok\n", o.checkScene.c_str());
     return 0;
   }
-  if (std::string problem = startGame(host, o); !problem.empty()) return fail(problem);
+  if (std::string problem = startGame(host, o); !problem.empty()) return failOnce(host, problem);
+  // Keys reach the game as the keyboard's do: held arrows drive, Escape pauses.
+  WindowInput devices(host);
   std::optional<ScriptRunner> runner;
-  if (script) runner.emplace(host, std::move(*script), static_cast<float>(o.frameTime));
+  if (script) runner.emplace(host, devices, std::move(*script), static_cast<float>(o.frameTime));
 
   long long frame = 0;
   double elapsed = 0;
@@ -219,6 +243,7 @@ int runHeadless(const CliOptions& o) {
       // Without a frame or time limit the script decides when the run ends.
       if (!scriptRunning && o.frames < 0 && o.seconds < 0) break;
     }
+    devices.beforeFrame();
     host.frame(static_cast<float>(o.frameTime));
     ++frame;
     elapsed += o.frameTime;
@@ -246,6 +271,12 @@ int runCli(int argc, char** argv) {
     return 0;
   }
   if (o->printStore) return printStore(*o);
+  if (!o->logFile.empty()) {
+    // Checked before the game starts: a run asked to keep its log must be able to.
+    std::FILE* f = std::fopen(o->logFile.c_str(), "a");
+    if (!f) return fail("--log-file: cannot write " + o->logFile + " (" + std::strerror(errno) + ")");
+    std::fclose(f);
+  }
   const bool drawn = !o->headless || !o->screenshot.empty() || o->benchFrames > 0;
   if (!drawn || !o->checkScene.empty()) return runHeadless(*o);
   if (!displayPresent() || !window::Window::displayAvailable()) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/runner/Script.h"
+
 namespace rm::engine {
 
 struct CliOptions {
@@ -38,6 +40,11 @@ std::string cliUsage();
 // starts at its first scene, the start-up scene's surviving objects exist whichever is asked for).
 // Returns an empty string or the one-line reason it failed.
 std::string startGame(GameHost& host, const CliOptions& o);
+// The script of --play, checked against the names of the game's assets.
+std::optional<Script> loadScript(const CliOptions& o, std::string& error);
+// Prints "rescue: PROBLEM" on standard error unless the log printed it as an error already;
+// returns the exit status of bad input.
+int failOnce(const GameHost& host, const std::string& problem);
 // Runs the program; returns the exit status (0 = ran as asked, 1 = a check failed, 2 = bad input).
 int runCli(int argc, char** argv);
 

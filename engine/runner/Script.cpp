@@ -1,12 +1,18 @@
 #include "engine/runner/Script.h"
 
 #include <charconv>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/runner/GameHost.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/runner/ScriptSteps.h"
+#include "engine/runner/WindowInput.h"
+#include "engine/scene/BuildSettings.h"
 
 namespace rm::engine {
 
@@ -14,57 +20,33 @@ namespace {
 
 constexpr int kDragFrames = 10;
 
-struct Shape {
-  int minArgs;
-  int maxArgs;  // the last argument takes the rest of the line
-};
-
-const std::map<std::string, Shape>& shapes() {
-  static const std::map<std::string, Shape> s{
-      {"wait", {1, 1}},          {"frames", {1, 1}},         {"click", {1, 1}},         {"tap", {2, 2}},
-      {"drag", {3, 3}},          {"key", {2, 2}},            {"axis", {2, 2}},          {"type", {1, 2}},
-      {"stick", {3, 3}},
-      {"pause", {0, 0}},         {"resume", {0, 0}},         {"clock", {1, 1}},         {"load", {1, 1}},
-      {"quit", {0, 0}},          {"expect-log", {1, 1}},     {"expect-no-log", {1, 1}}, {"expect-active", {1, 1}},
-      {"expect-inactive", {1, 1}}, {"expect-text", {1, 2}},  {"expect-store", {2, 2}},  {"expect-scene", {1, 1}},
-  };
-  return s;
-}
-
-bool parseFloat(const std::string& s, double& out) {
+bool parseNumber(const std::string& s, double& out) {
   const char* b = s.data();
   const char* e = b + s.size();
-  auto r = std::from_chars(b, e, out);
-  return r.ec == std::errc() && r.ptr == e;
-}
-
-bool parseInt(const std::string& s, long long& out) {
-  const char* b = s.data();
-  const char* e = b + s.size();
-  auto r = std::from_chars(b, e, out);
-  return r.ec == std::errc() && r.ptr == e;
+  auto r = std::from_chars(b, e, out, std::chars_format::general);
+  return r.ec == std::errc() && r.ptr == e && std::isfinite(out);
 }
 
 // "+24h" -> 86400; units d, h, m, s.
 bool parseDuration(const std::string& s, double& seconds) {
   if (s.size() < 3 || (s[0] != '+' && s[0] != '-')) return false;
   double n;
-  if (!parseFloat(s.substr(1, s.size() - 2), n) || n < 0) return false;
+  if (!parseNumber(s.substr(1, s.size() - 2), n) || n < 0) return false;
   static const std::map<char, double> units{{'d', 86400}, {'h', 3600}, {'m', 60}, {'s', 1}};
   auto u = units.find(s.back());
   if (u == units.end()) return false;
   seconds = (s[0] == '-' ? -n : n) * u->second;
-  return true;
+  return std::isfinite(seconds);
 }
 
 // Splits into at most maxArgs arguments; the last one keeps the rest of the line verbatim.
-std::vector<std::string> split(const std::string& rest, int maxArgs) {
+std::vector<std::string> split(const std::string& rest, size_t maxArgs) {
   std::vector<std::string> out;
   size_t i = 0;
   while (i < rest.size()) {
     while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t')) ++i;
     if (i >= rest.size()) break;
-    if (static_cast<int>(out.size()) == maxArgs - 1) {
+    if (out.size() + 1 == maxArgs) {
       size_t end = rest.find_last_not_of(" \t\r");
       out.push_back(rest.substr(i, end - i + 1));
       break;
@@ -77,25 +59,105 @@ std::vector<std::string> split(const std::string& rest, int maxArgs) {
   return out;
 }
 
-std::string checkArgs(const ScriptStep& s) {
-  double d;
-  long long n;
-  const auto& a = s.args;
-  if (s.op == "wait" && (!parseFloat(a[0], d) || d < 0)) return "wait needs seconds (a number >= 0)";
-  if (s.op == "frames" && (!parseInt(a[0], n) || n < 0)) return "frames needs a whole number >= 0";
-  if (s.op == "tap" && (!parseFloat(a[0], d) || !parseFloat(a[1], d))) return "tap needs X Y in pixels";
-  if (s.op == "drag" && (!parseFloat(a[1], d) || !parseFloat(a[2], d))) return "drag needs PATH DX DY";
-  if (s.op == "key" && a[0] != "down" && a[0] != "up" && a[0] != "press")
-    return "key needs down, up or press, then a key name";
-  if (s.op == "axis" && !parseFloat(a[1], d)) return "axis needs NAME VALUE";
-  if (s.op == "stick" && (!parseFloat(a[1], d) || !parseFloat(a[2], d))) return "stick needs NAME X Y";
-  if (s.op == "clock" && !parseDuration(a[0], d)) return "clock needs +DURATION such as +24h, +30m, +10s or -1d";
+std::string range(const StepArg& a) {
+  std::ostringstream o;
+  o << std::setprecision(10) << " from " << a.lo << " to " << a.hi;
+  return o.str();
+}
+
+// Checks one argument against what the table says it must be; stores its value.
+std::string checkArg(const StepArg& a, const std::string& text, double& value,
+                     const ScriptVocabulary& names) {
+  const std::string found = ", not \"" + text + "\"";
+  switch (a.kind) {
+    case ArgKind::Word:
+    case ArgKind::Text:
+      return {};
+    case ArgKind::Number:
+      if (!parseNumber(text, value) || value < a.lo || value > a.hi)
+        return std::string(a.name) + " must be a number" + range(a) + found;
+      return {};
+    case ArgKind::Whole:
+      if (!parseNumber(text, value) || value != std::floor(value) || value < a.lo || value > a.hi ||
+          text.find_first_not_of("+-0123456789") != std::string::npos)
+        return std::string(a.name) + " must be a whole number" + range(a) + found;
+      return {};
+    case ArgKind::Duration:
+      if (!parseDuration(text, value) || value < a.lo || value > a.hi)
+        return "needs +DURATION such as +24h, +30m, +10s or -1d, within 3650 days" + found;
+      return {};
+    case ArgKind::Key:
+      return isKeyName(text) ? "" : "unknown key \"" + text + "\" (keys are named as Space, W, UpArrow)";
+    case ArgKind::Axis:
+      return isAxisName(text) ? "" : "unknown axis \"" + text + "\" (Horizontal or Vertical)";
+    case ArgKind::Stick:
+      return names.sticks.empty() || names.sticks.count(text)
+                 ? ""
+                 : "no on-screen stick is named \"" + text + "\"";
+    case ArgKind::Scene:
+      return names.scenes.empty() || names.scenes.count(text) ? ""
+                                                              : "no scene \"" + text + "\" in the build list";
+  }
   return {};
+}
+
+// One line (without its comment-only or blank forms); an empty string or what is wrong.
+std::string parseLine(const std::string& line, ScriptStep& step, const ScriptVocabulary& names) {
+  const size_t sp = line.find_first_of(" \t");
+  step.op = line.substr(0, sp);
+  step.type = findStepType(step.op);
+  if (!step.type) return "unknown step \"" + step.op + "\"";
+  const ScriptStepType& t = *step.type;
+  step.args = split(sp == std::string::npos ? "" : line.substr(sp), t.args.size());
+  const size_t count = step.args.size();
+  if (count < static_cast<size_t>(t.required) || (t.args.empty() && count > 0))
+    return "\"" + step.op + "\" needs " + std::to_string(t.required) + " argument(s), found " +
+           std::to_string(count);
+  step.numbers.assign(count, 0.0);
+  for (size_t i = 0; i < count; ++i)
+    if (std::string why = checkArg(t.args[i], step.args[i], step.numbers[i], names); !why.empty())
+      return step.op + ": " + why;
+  if (t.check)
+    if (std::string why = t.check(step); !why.empty()) return why;
+  return {};
+}
+
+// Every "OnScreenStick" component's name in a scene or template file, wherever it sits.
+void findSticks(const nlohmann::json& j, std::set<std::string>& out) {
+  if (j.is_object()) {
+    auto type = j.find("type");
+    auto name = j.find("name");
+    if (type != j.end() && *type == "OnScreenStick" && name != j.end() && name->is_string())
+      out.insert(name->get<std::string>());
+    for (const auto& [k, v] : j.items()) findSticks(v, out);
+  } else if (j.is_array()) {
+    for (const auto& v : j) findSticks(v, out);
+  }
 }
 
 }  // namespace
 
-std::optional<Script> Script::parse(const std::string& text, const std::string& label, std::string& error) {
+ScriptVocabulary ScriptVocabulary::fromAssets(const std::string& assets) {
+  namespace fs = std::filesystem;
+  ScriptVocabulary v;
+  BuildSettings settings;
+  if (BuildSettings::read(fs::path(assets) / "build.json", settings).empty())
+    v.scenes.insert(settings.scenes.begin(), settings.scenes.end());
+  for (const char* dir : {"scenes", "templates"}) {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(fs::path(assets) / dir, ec); !ec && it != fs::end(it);
+         it.increment(ec)) {
+      if (it->path().extension() != ".json") continue;
+      std::ifstream in(it->path());
+      // A broken file is the loader's to report; here it only has no sticks.
+      findSticks(nlohmann::json::parse(in, nullptr, false, true), v.sticks);
+    }
+  }
+  return v;
+}
+
+std::optional<Script> Script::parse(const std::string& text, const std::string& label, std::string& error,
+                                    const ScriptVocabulary& names) {
   Script script;
   script.label = label;
   std::istringstream in(text);
@@ -106,26 +168,9 @@ std::optional<Script> Script::parse(const std::string& text, const std::string& 
     if (!line.empty() && line.back() == '\r') line.pop_back();
     size_t start = line.find_first_not_of(" \t");
     if (start == std::string::npos || line[start] == '#') continue;
-    line = line.substr(start);
-    size_t sp = line.find_first_of(" \t");
     ScriptStep step;
     step.line = number;
-    step.op = line.substr(0, sp);
-    auto shape = shapes().find(step.op);
-    if (shape == shapes().end()) {
-      error = label + ":" + std::to_string(number) + ": unknown step \"" + step.op + "\"";
-      return std::nullopt;
-    }
-    std::string rest = sp == std::string::npos ? "" : line.substr(sp);
-    // "key press Escape" and "type PATH TEXT" keep their words; free text keeps its spaces.
-    step.args = split(rest, shape->second.maxArgs);
-    int count = static_cast<int>(step.args.size());
-    if (count < shape->second.minArgs || (shape->second.maxArgs == 0 && count > 0)) {
-      error = label + ":" + std::to_string(number) + ": \"" + step.op + "\" needs " +
-              std::to_string(shape->second.minArgs) + " argument(s), found " + std::to_string(count);
-      return std::nullopt;
-    }
-    if (std::string why = checkArgs(step); !why.empty()) {
+    if (std::string why = parseLine(line.substr(start), step, names); !why.empty()) {
       error = label + ":" + std::to_string(number) + ": " + why;
       return std::nullopt;
     }
@@ -134,7 +179,13 @@ std::optional<Script> Script::parse(const std::string& text, const std::string& 
   return script;
 }
 
-std::optional<Script> Script::load(const std::string& file, std::string& error) {
+std::optional<Script> Script::load(const std::string& file, std::string& error,
+                                   const ScriptVocabulary& names) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    error = file + ": is a directory, not an input script";
+    return std::nullopt;
+  }
   std::ifstream in(file);
   if (!in) {
     error = file + ": cannot open the input script";
@@ -142,20 +193,83 @@ std::optional<Script> Script::load(const std::string& file, std::string& error) 
   }
   std::stringstream ss;
   ss << in.rdbuf();
-  return parse(ss.str(), file, error);
+  if (in.bad()) {
+    error = file + ": cannot read the input script";
+    return std::nullopt;
+  }
+  return parse(ss.str(), file, error, names);
 }
 
-ScriptRunner::ScriptRunner(GameHost& host, Script script, float frameTime)
-    : host_(host), script_(std::move(script)), frameTime_(frameTime) {}
+ScriptRunner::ScriptRunner(GameHost& host, WindowInput& devices, Script script, float frameTime)
+    : host_(host), devices_(devices), script_(std::move(script)), frameTime_(frameTime) {}
 
 void ScriptRunner::fail(const ScriptStep& s, const std::string& what) {
   if (failure_.empty()) failure_ = script_.label + ":" + std::to_string(s.line) + ": " + s.op + ": " + what;
 }
 
+void ScriptRunner::holdFrames(long long frames) {
+  if (frames <= 0) return;
+  framesLeft_ = frames - 1;  // the coming frame is the first one
+  advanced_ = true;
+}
+
+void ScriptRunner::holdSeconds(double seconds) {
+  if (seconds <= 0.0) return;
+  secondsLeft_ = seconds - frameTime_;  // the coming frame counts as the first one of the wait
+  advanced_ = true;
+}
+
+void ScriptRunner::tap(Vec2 at) {
+  host_.ui.pointerDown(at);
+  tapping_ = true;
+  gestureFrame_ = 0;
+  advanced_ = true;
+}
+
+void ScriptRunner::drag(Vec2 from, Vec2 by) {
+  dragFrom_ = from;
+  dragBy_ = by;
+  host_.ui.pointerDown(from);
+  tapping_ = false;
+  gestureFrame_ = 0;
+  advanced_ = true;
+}
+
+void ScriptRunner::key(const std::string& name, bool down) {
+  window::Event e;
+  e.type = down ? window::EventType::KeyDown : window::EventType::KeyUp;
+  e.name = name;
+  devices_.handle(e);
+}
+
+void ScriptRunner::pressKey(const std::string& name) {
+  key(name, true);
+  pendingKeyUp_ = name;
+  advanced_ = true;  // held for one frame
+}
+
+// A tap releases after one frame; a drag moves a tenth of the way each frame, then releases.
+// True while the gesture still needs frames.
+bool ScriptRunner::gestureFrame() {
+  if (tapping_) {
+    host_.ui.pointerUp(host_.engine.input().pointerPosition());
+    tapping_ = false;
+  } else if (gestureFrame_ < kDragFrames) {
+    ++gestureFrame_;
+    const float t = static_cast<float>(gestureFrame_) / kDragFrames;
+    host_.ui.pointerMove(dragFrom_ + dragBy_ * t);
+    return true;
+  } else {
+    host_.ui.pointerUp(dragFrom_ + dragBy_);
+  }
+  gestureFrame_ = -1;
+  return false;
+}
+
 bool ScriptRunner::beforeFrame() {
   if (failed() || quit_) return false;
   if (!pendingKeyUp_.empty()) {
-    host_.engine.input().releaseKey(pendingKeyUp_);
+    key(pendingKeyUp_, false);
     pendingKeyUp_.clear();
   }
   if (framesLeft_ > 0) {
@@ -166,187 +280,15 @@ bool ScriptRunner::beforeFrame() {
     secondsLeft_ -= frameTime_;
     return true;
   }
-  if (gestureFrame_ >= 0) {
-    // A drag moves a tenth of the way each frame, then releases; a tap releases after one frame.
-    if (tapping_) {
-      host_.ui.pointerUp(host_.engine.input().pointerPosition());
-      tapping_ = false;
-      gestureFrame_ = -1;
-      ++next_;
-    } else if (gestureFrame_ < kDragFrames) {
-      ++gestureFrame_;
-      float t = static_cast<float>(gestureFrame_) / kDragFrames;
-      host_.ui.pointerMove({dragX0_ + dragDX_ * t, dragY0_ + dragDY_ * t});
-      return true;
-    } else {
-      host_.ui.pointerUp({dragX0_ + dragDX_, dragY0_ + dragDY_});
-      gestureFrame_ = -1;
-      ++next_;
-    }
-  }
+  if (gestureFrame_ >= 0 && gestureFrame()) return true;
   while (next_ < script_.steps.size()) {
-    const ScriptStep& s = script_.steps[next_];
-    if (!runStep(s)) return !failed();
+    const ScriptStep& s = script_.steps[next_++];
+    advanced_ = false;
+    s.type->run(*this, s);
     if (failed() || quit_) return false;
-    ++next_;
+    if (advanced_) return true;
   }
   return false;
-}
-
-std::string ScriptRunner::objectProblem(const std::string& path) {
-  return host_.engine.sceneManager().findByPath(path) ? "" : "no object at path \"" + path + "\"";
-}
-
-bool ScriptRunner::runStep(const ScriptStep& s) {
-  auto& a = s.args;
-  Engine& engine = host_.engine;
-  SceneManager& scenes = engine.sceneManager();
-  if (s.op == "wait") {
-    double d = std::stod(a[0]);
-    if (d <= 0.0) return true;
-    ++next_;
-    // The coming frame counts as the first one of the wait.
-    secondsLeft_ = d - frameTime_;
-    return false;
-  }
-  if (s.op == "frames") {
-    long long n = std::stoll(a[0]);
-    if (n <= 0) return true;
-    ++next_;
-    framesLeft_ = static_cast<int>(n) - 1;
-    return false;
-  }
-  if (s.op == "click") {
-    GameObject* go = scenes.findByPath(a[0]);
-    if (!go) return fail(s, objectProblem(a[0])), true;
-    if (std::string why = host_.ui.click(*go); !why.empty()) fail(s, "cannot click \"" + a[0] + "\": " + why);
-    return true;
-  }
-  if (s.op == "tap") {
-    Vec2 p{std::stof(a[0]), std::stof(a[1])};
-    host_.ui.pointerDown(p);
-    tapping_ = true;
-    gestureFrame_ = 0;
-    return false;
-  }
-  if (s.op == "drag") {
-    GameObject* go = scenes.findByPath(a[0]);
-    if (!go) return fail(s, objectProblem(a[0])), true;
-    auto* rt = go->getComponent<RectTransform>();
-    if (!rt) return fail(s, "\"" + a[0] + "\" is not a UI object"), true;
-    Vec2 c = rt->screenRect().center();
-    dragX0_ = c.x;
-    dragY0_ = c.y;
-    dragDX_ = std::stof(a[1]);
-    dragDY_ = std::stof(a[2]);
-    host_.ui.pointerDown(c);
-    gestureFrame_ = 0;
-    tapping_ = false;
-    return false;
-  }
-  if (s.op == "key") {
-    if (a[0] == "down") engine.input().pressKey(a[1]);
-    if (a[0] == "up") engine.input().releaseKey(a[1]);
-    if (a[0] == "press") {
-      engine.input().pressKey(a[1]);
-      pendingKeyUp_ = a[1];
-      ++next_;
-      return false;  // held for one frame
-    }
-    return true;
-  }
-  if (s.op == "axis") {
-    float v = std::stof(a[1]);
-    if (v == 0.0f)
-      engine.input().clearAxis(a[0]);
-    else
-      engine.input().setAxis(a[0], v);
-    return true;
-  }
-  if (s.op == "stick") {
-    engine.input().setStick(a[0], {std::stof(a[1]), std::stof(a[2])});
-    return true;
-  }
-  if (s.op == "type") {
-    std::string text = a.size() == 2 ? a[1] : a[0];
-    if (a.size() == 2) {
-      GameObject* go = scenes.findByPath(a[0]);
-      InputField* f = go ? go->getComponent<InputField>() : nullptr;
-      if (!f) return fail(s, "no input field at \"" + a[0] + "\""), true;
-      f->focused = true;
-      engine.guarded(f, "onValueChanged", [&] { f->type(text); });
-      return true;
-    }
-    if (!host_.ui.focusedField()) return fail(s, "no input field has the focus"), true;
-    host_.ui.typeText(text);
-    return true;
-  }
-  if (s.op == "pause" || s.op == "resume") {
-    engine.setPaused(s.op == "pause");
-    return true;
-  }
-  if (s.op == "clock") {
-    if (!host_.fakeClock) return fail(s, "the clock can only be moved in headless runs"), true;
-    double d = 0;
-    parseDuration(a[0], d);
-    host_.fakeClock->advance(d);
-    return true;
-  }
-  if (s.op == "load") {
-    try {
-      scenes.load(a[0]);
-    } catch (const std::exception& e) {
-      fail(s, e.what());
-    }
-    return true;
-  }
-  if (s.op == "quit") {
-    quit_ = true;
-    return true;
-  }
-  if (s.op == "expect-log" || s.op == "expect-no-log") {
-    bool has = host_.log.contains(a[0]);
-    if (s.op == "expect-log" && !has) fail(s, "no log line contains \"" + a[0] + "\"");
-    if (s.op == "expect-no-log" && has) fail(s, "a log line contains \"" + a[0] + "\"");
-    return true;
-  }
-  if (s.op == "expect-active" || s.op == "expect-inactive") {
-    GameObject* go = scenes.findByPath(a[0]);
-    if (!go) return fail(s, objectProblem(a[0])), true;
-    bool want = s.op == "expect-active";
-    if (go->activeInHierarchy() != want)
-      fail(s, "\"" + a[0] + "\" is " + (go->activeInHierarchy() ? "active" : "inactive"));
-    return true;
-  }
-  if (s.op == "expect-text") {
-    GameObject* go = scenes.findByPath(a[0]);
-    if (!go) return fail(s, objectProblem(a[0])), true;
-    std::string want = a.size() > 1 ? a[1] : "";
-    std::string found;
-    if (auto* t = go->getComponent<Text>())
-      found = t->text;
-    else if (auto* f = go->getComponent<InputField>())
-      found = f->text();
-    else
-      return fail(s, "\"" + a[0] + "\" has no text"), true;
-    if (found != want) fail(s, "\"" + a[0] + "\" shows \"" + found + "\"");
-    return true;
-  }
-  if (s.op == "expect-store") {
-    for (auto& e : host_.store->entries())
-      if (e.key == a[0]) {
-        if (e.value != a[1]) fail(s, "\"" + a[0] + "\" holds " + e.value);
-        return true;
-      }
-    fail(s, "the store has no key \"" + a[0] + "\"");
-    return true;
-  }
-  if (s.op == "expect-scene") {
-    if (scenes.activeScene().name() != a[0]) fail(s, "the active scene is \"" + scenes.activeScene().name() + "\"");
-    return true;
-  }
-  fail(s, "unknown step");
-  return true;
 }
 
 }  // namespace rm::engine

@@ -1,38 +1,39 @@
-// Input scripts: plain text, one step per line, '#' starts a comment.
+// Input scripts: plain text, one step per line, '#' starts a comment. The steps, their arguments
+// and what they do are one table in ScriptSteps.cpp (docs/input-scripts.md lists them).
 //
-//   wait SECONDS            run frames for that many (unscaled) seconds
-//   frames N                run N frames
-//   click PATH              click the button (or pointer handler) at an object path
-//   tap X Y                 press and release the pointer at a screen point (UI pixels)
-//   drag PATH DX DY         press on the object, move by (DX, DY) pixels over 10 frames, release
-//   key down KEY | key up KEY | key press KEY
-//   axis NAME VALUE         hold an input axis ("Horizontal" 1); "axis NAME 0" lets it go
-//   stick NAME X Y          hold an on-screen joystick ("stick CannonStick 0 0.5"); 0 0 lets it go
-//   type TEXT               type into the focused input field ("type PATH TEXT" focuses PATH first)
-//   pause | resume          the application going to the background and back
-//   clock +DURATION         move the device clock: +24h, +90m, +30s, +2d, -1h
-//   load SCENE              load a scene by name
-//   quit                    end the run here
-//   expect-log TEXT         the log so far has a line containing TEXT
-//   expect-no-log TEXT      ... and none containing TEXT
-//   expect-active PATH | expect-inactive PATH
-//   expect-text PATH TEXT   the Text (or InputField) at PATH shows exactly TEXT
-//   expect-store KEY VALUE  the saved store holds VALUE at KEY (compared as text)
-//   expect-scene NAME       the active scene is NAME
+// Everything that can be known before the game starts is checked when the script is parsed:
+// the step names, the number of arguments, every number (finite and within the step's range),
+// key and axis names, stick names and scene names. A bad line is "FILE:LINE: what is wrong".
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "platform/Math.h"
 
 namespace rm::engine {
 
 class GameHost;
+class WindowInput;
+struct ScriptStepType;
+
+// The names a script may use that depend on the game's assets. An empty set is not checked.
+struct ScriptVocabulary {
+  std::set<std::string> scenes;  // the build list
+  std::set<std::string> sticks;  // the on-screen sticks of every scene and template
+
+  // Reads the build list and finds the stick names in the scene and template files.
+  static ScriptVocabulary fromAssets(const std::string& assets);
+};
 
 struct ScriptStep {
   int line = 0;
   std::string op;                 // "wait", "click", "key", ...
   std::vector<std::string> args;  // split on whitespace, except the free text of the last argument
+  std::vector<double> numbers;    // the value of each numeric argument (0 for the others)
+  const ScriptStepType* type = nullptr;
 };
 
 struct Script {
@@ -41,34 +42,49 @@ struct Script {
 
   // Parses and checks every line; on failure returns nothing and sets `error` to
   // "FILE:LINE: what is wrong".
-  static std::optional<Script> parse(const std::string& text, const std::string& label, std::string& error);
-  static std::optional<Script> load(const std::string& file, std::string& error);
+  static std::optional<Script> parse(const std::string& text, const std::string& label, std::string& error,
+                                     const ScriptVocabulary& names = {});
+  static std::optional<Script> load(const std::string& file, std::string& error,
+                                    const ScriptVocabulary& names = {});
 };
 
-// Runs a script against a host, one frame at a time.
+// Runs a script against a host, one frame at a time. Keys go through `devices`, the same mapping
+// the real keyboard goes through, so a script drives, works the crane and pauses as a player does.
 class ScriptRunner {
  public:
-  ScriptRunner(GameHost& host, Script script, float frameTime);
+  ScriptRunner(GameHost& host, WindowInput& devices, Script script, float frameTime);
   // Runs the steps due before the next frame; false once the script has ended or failed.
   bool beforeFrame();
   bool failed() const { return !failure_.empty(); }
   const std::string& failure() const { return failure_; }
   bool quitRequested() const { return quit_; }
 
- private:
-  bool runStep(const ScriptStep& s);  // false when the step needs frames to pass first
+  // ---- what the steps use (ScriptSteps.cpp) ----
+  GameHost& host() { return host_; }
   void fail(const ScriptStep& s, const std::string& what);
-  std::string objectProblem(const std::string& path);
+  // The coming frames belong to this step: the script goes on once they have passed.
+  void holdFrames(long long frames);
+  void holdSeconds(double seconds);
+  void tap(Vec2 at);
+  void drag(Vec2 from, Vec2 by);
+  void key(const std::string& name, bool down);
+  void pressKey(const std::string& name);  // down now, up before the next frame but one
+  void quit() { quit_ = true; }
+
+ private:
+  bool gestureFrame();
 
   GameHost& host_;
+  WindowInput& devices_;
   Script script_;
   float frameTime_;
   size_t next_ = 0;
-  int framesLeft_ = 0;
+  bool advanced_ = false;  // the running step needs the coming frames
+  long long framesLeft_ = 0;
   double secondsLeft_ = 0.0;
   // A drag or tap in progress.
   int gestureFrame_ = -1;
-  float dragX0_ = 0, dragY0_ = 0, dragDX_ = 0, dragDY_ = 0;
+  Vec2 dragFrom_, dragBy_;
   bool tapping_ = false;
   std::string pendingKeyUp_;
   std::string failure_;

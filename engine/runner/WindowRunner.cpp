@@ -106,7 +106,7 @@ int play(Session& s, const CliOptions& o, std::optional<Script> script, bool hid
   bool textOn = false;
   win.setTextInput(false);
   std::optional<ScriptRunner> runner;
-  if (script) runner.emplace(host, std::move(*script), static_cast<float>(o.frameTime));
+  if (script) runner.emplace(host, input, std::move(*script), static_cast<float>(o.frameTime));
   // Scripts count their waits in fixed frames, so a scripted run keeps to them in the window too.
   const bool fixedFrames = hidden || runner.has_value();
 
@@ -235,7 +235,7 @@ int runWindowed(const CliOptions& o) {
   std::optional<Script> script;
   if (!o.play.empty()) {
     std::string error;
-    script = Script::load(o.play, error);
+    script = loadScript(o, error);
     if (!script) return fail(error);
   }
   const bool hidden = o.headless;
@@ -254,7 +254,8 @@ int runWindowed(const CliOptions& o) {
   int status = 0;
   {
     Session s;  // closed (and its store flushed) before the benchmark's directory goes
-    if (std::string problem = openSession(s, opts, hidden); !problem.empty()) status = fail(problem);
+    if (std::string problem = openSession(s, opts, hidden); !problem.empty())
+      status = s.host ? failOnce(*s.host, problem) : fail(problem);
     else status = opts.benchFrames > 0 ? bench(s, opts, hidden) : play(s, opts, std::move(script), hidden);
   }
   if (!ownStore.empty()) {

@@ -16,17 +16,20 @@ std::string readFile(const std::filesystem::path& p) {
   return ss.str();
 }
 
-TEST(Log, PrefixesLevelsOnStdoutAndFileWhileStillOpen) {
+TEST(Log, PrefixesLevelsErrorsOnStderrAndFileWhileStillOpen) {
   test::TempDir dir;
   Log log;
   ASSERT_TRUE(log.openFile((dir / "game.log").string()));
   testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   log.info("Mission 3 loaded");
   log.warning("no wheel colliders");
   log.error("store: broken");
   const std::string printed = testing::internal::GetCapturedStdout();
+  const std::string errors = testing::internal::GetCapturedStderr();
   const std::string expected = "Mission 3 loaded\nWarning: no wheel colliders\nError: store: broken\n";
-  EXPECT_EQ(printed, expected);
+  EXPECT_EQ(printed, "Mission 3 loaded\nWarning: no wheel colliders\n");
+  EXPECT_EQ(errors, "Error: store: broken\n");
   // Read while the log is still open: each line must already be on disk.
   EXPECT_EQ(readFile(dir / "game.log"), expected);
   EXPECT_EQ(log.errorCount(), 1);

@@ -14,6 +14,11 @@ namespace {
 using rm::test::Outcome;
 Outcome run(const std::string& args) { return rm::test::runRescue(args); }
 
+// Standard output alone.
+Outcome stdoutOf(const std::string& args) {
+  return rm::test::finishRescue(popen((std::string(RM_RESCUE_EXE) + " " + args + " 2>/dev/null").c_str(), "r"));
+}
+
 std::string script(const rm::test::TempDir& dir, const std::string& text) {
   static int n = 0;
   auto path = dir / ("run" + std::to_string(n++) + ".play");
@@ -44,11 +49,33 @@ TEST(Cli, ExitStatusTellsHowTheRunEnded) {
        "run1.play:2: expect-text: \"Canvas/CountLabel\" shows \"Count: 1\""},
       {"--headless --play " + script(dir, "click Canvas/Nothing\n") + save, 1, "no object at path \"Canvas/Nothing\""},
       {"--headless --play /nonexistent.play" + save, 2, "/nonexistent.play: cannot open the input script"},
+      {"--headless --play " + dir.path().string() + save, 2, ": is a directory, not an input script"},
+      {"--headless --play " + script(dir, "frames 1\nload NoScene\n") + save, 2,
+       ".play:2: load: no scene \"NoScene\" in the build list"},
+      {"--headless --play " + script(dir, "wait inf\n") + save, 2, ".play:1: wait: SECONDS must be"},
+      {"--headless --frames 1 --level 2" + save, 2, "--level is for the scene SampleScene (add --scene SampleScene)"},
+      {"--headless --frames 1 --log-file /nonexistent-dir/x.log" + save, 2, "--log-file: cannot write"},
   };
   for (const auto& c : cases) {
     Outcome r = run(c.args);
     EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out;
     EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
+  }
+}
+
+// Errors go to standard error, once; the ordinary log stays on standard output.
+TEST(Cli, ErrorsPrintOnceOnStandardError) {
+  rm::test::TempDir dir;
+  const std::string save = " --save-dir " + (dir / "save").string();
+  for (const std::string args : {"--headless --frames 1 --scene demo", "--check-scene demo"}) {
+    Outcome out = stdoutOf(args + save);
+    EXPECT_EQ(out.status, 2) << args;
+    EXPECT_EQ(out.out.find("demo"), std::string::npos) << args << "\n" << out.out;
+    Outcome all = run(args + save);
+    const std::string what = "no scene \"demo\"";
+    const size_t first = all.out.find(what);
+    ASSERT_NE(first, std::string::npos) << all.out;
+    EXPECT_EQ(all.out.find(what, first + 1), std::string::npos) << "printed twice:\n" << all.out;
   }
 }
 

@@ -1,0 +1,45 @@
+// A script's keys reach the game as the keyboard's do, headless as in the window: the arrows and
+// WASD drive and turn the crane, Escape works the pause button.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/RunRescue.h"
+#include "support/TempDir.h"
+
+namespace {
+
+TEST(ScriptDevices, KeysDriveTurnTheCraneAndPause) {
+  struct Case {
+    const char* what;
+    int level;
+    std::string script;
+  };
+  const std::string skipIntro = "wait 3.2\nclick HUD/SkipButton\nwait 1.2\nclick HUD/StartEngine\nframes 1\n";
+  const std::vector<Case> cases{
+      // Only a moving ambulance reaches the mid-level zone, where the cutscene copy takes over.
+      {"UpArrow drives", 0, skipIntro + "key down UpArrow\nwait 4.5\nexpect-active Effects/DummyAmbulance\n"},
+      {"W drives", 0, skipIntro + "key down W\nwait 4.5\nexpect-active Effects/DummyAmbulance\n"},
+      {"standing still", 0, skipIntro + "wait 4.5\nexpect-inactive Effects/DummyAmbulance\n"},
+      {"Escape pauses", 0, skipIntro + "key press Escape\nframes 1\nexpect-active HUD/PausePannel\n"},
+      // The crane: grab, lift with W, a quarter turn held on D, let go over the drop zone.
+      {"D turns the crane", 4,
+       "wait 5.2\naxis Vertical 1\nwait 4\naxis Vertical 0\nwait 3.5\nexpect-active HUD/CraneControls\n"
+       "key press Space\nframes 1\nkey down W\nwait 1\nkey up W\nkey down D\nwait 3\nkey up D\nkey press "
+       "Space\n"
+       "wait 2\nexpect-log Current Level Completed: 4\n"},
+  };
+  rm::test::TempDir dir;
+  std::vector<std::string> runs;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const auto file = dir / ("case" + std::to_string(i) + ".play");
+    std::ofstream(file) << cases[i].script;
+    runs.push_back("--headless --scene SampleScene --level " + std::to_string(cases[i].level) + " --play " +
+                   file.string() + " --save-dir " + (dir / ("save" + std::to_string(i))).string());
+  }
+  const auto outcomes = rm::test::runRescueTogether(runs);
+  for (size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(outcomes[i].status, 0) << cases[i].what << "\n" << outcomes[i].out;
+}
+
+}  // namespace
