@@ -200,6 +200,11 @@ void PhysicsWorld::destroyBody(BodyId id) {
 }
 
 bool PhysicsWorld::isValid(BodyId id) const { return impl_->get(id) != nullptr; }
+
+bool PhysicsWorld::isAwake(BodyId id) const {
+  Body* b = impl_->get(id);
+  return b && b->canWake() && b->rb->isActive();
+}
 std::size_t PhysicsWorld::bodyCount() const { return impl_->liveBodies; }
 
 void* PhysicsWorld::user(BodyId id) const {
@@ -219,11 +224,16 @@ Pose PhysicsWorld::pose(BodyId id) const {
 void PhysicsWorld::setPose(BodyId id, const Pose& p) {
   Body* b = impl_->get(id);
   if (!b) return;
+  // Both ends of a teleport wake their neighbours: what rested on the body falls, what it lands in
+  // or on notices it, and a zone moved off sleeping bodies reports them leaving.
+  impl_->wakeAround(*b);
   const btTransform t = toBt(p);
   b->rb->setCenterOfMassTransform(t);
   // Bullet keeps a kinematic body's previous transform to derive its velocity; a teleport has none.
   b->rb->setInterpolationWorldTransform(t);
   impl_->world->updateSingleAabb(b->rb.get());
+  impl_->wake(*b);
+  impl_->wakeAround(*b);
 }
 
 void PhysicsWorld::moveKinematic(BodyId id, const Pose& p) {
@@ -233,6 +243,8 @@ void PhysicsWorld::moveKinematic(BodyId id, const Pose& p) {
   // Only the current transform moves; Bullet derives the velocity that carries and pushes bodies.
   b->rb->setWorldTransform(toBt(p));
   impl_->world->updateSingleAabb(b->rb.get());
+  // Awake, Bullet pushes what the body meets and wakes what rests on it.
+  impl_->wake(*b);
 }
 
 Vec3 PhysicsWorld::velocity(BodyId id) const {
@@ -241,7 +253,10 @@ Vec3 PhysicsWorld::velocity(BodyId id) const {
 }
 
 void PhysicsWorld::setVelocity(BodyId id, Vec3 v) {
-  if (Body* b = impl_->dynamicBody(id)) b->rb->setLinearVelocity(toBt(v));
+  Body* b = impl_->dynamicBody(id);
+  if (!b || b->rb->getLinearVelocity() == toBt(v)) return;
+  b->rb->setLinearVelocity(toBt(v));
+  impl_->wake(*b);
 }
 
 Vec3 PhysicsWorld::angularVelocity(BodyId id) const {
@@ -250,7 +265,10 @@ Vec3 PhysicsWorld::angularVelocity(BodyId id) const {
 }
 
 void PhysicsWorld::setAngularVelocity(BodyId id, Vec3 v) {
-  if (Body* b = impl_->dynamicBody(id)) b->rb->setAngularVelocity(toBt(v));
+  Body* b = impl_->dynamicBody(id);
+  if (!b || b->rb->getAngularVelocity() == toBt(v)) return;
+  b->rb->setAngularVelocity(toBt(v));
+  impl_->wake(*b);
 }
 
 Vec3 PhysicsWorld::pointVelocity(BodyId id, Vec3 worldPoint) const {
@@ -261,7 +279,8 @@ Vec3 PhysicsWorld::pointVelocity(BodyId id, Vec3 worldPoint) const {
 
 void PhysicsWorld::addForce(BodyId id, Vec3 force, ForceMode mode) {
   Body* b = impl_->dynamicBody(id);
-  if (!b) return;
+  if (!b || force == Vec3{}) return;
+  impl_->wake(*b);
   btRigidBody& rb = *b->rb;
   const btVector3 f = toBt(force);
   switch (mode) {
@@ -287,7 +306,8 @@ void PhysicsWorld::addRelativeForce(BodyId id, Vec3 localForce, ForceMode mode) 
 
 void PhysicsWorld::addTorque(BodyId id, Vec3 torque, ForceMode mode) {
   Body* b = impl_->dynamicBody(id);
-  if (!b) return;
+  if (!b || torque == Vec3{}) return;
+  impl_->wake(*b);
   btRigidBody& rb = *b->rb;
   const btVector3 t = toBt(torque);
   switch (mode) {
@@ -316,7 +336,8 @@ void PhysicsWorld::addRelativeTorque(BodyId id, Vec3 localTorque, ForceMode mode
 
 void PhysicsWorld::addForceAtPosition(BodyId id, Vec3 force, Vec3 worldPoint, ForceMode mode) {
   Body* b = impl_->dynamicBody(id);
-  if (!b) return;
+  if (!b || force == Vec3{}) return;
+  impl_->wake(*b);
   btRigidBody& rb = *b->rb;
   const btVector3 f = toBt(force);
   const btVector3 rel = toBt(worldPoint) - rb.getCenterOfMassPosition();
@@ -394,6 +415,7 @@ void PhysicsWorld::setUseGravity(BodyId id, bool useGravity) {
   if (Body* b = impl_->get(id)) {
     b->gravity = useGravity;
     impl_->applyGravityFlag(*b);
+    impl_->wake(*b);
   }
 }
 
@@ -403,7 +425,10 @@ float PhysicsWorld::linearDrag(BodyId id) const {
 }
 
 void PhysicsWorld::setLinearDrag(BodyId id, float drag) {
-  if (Body* b = impl_->get(id)) b->linearDrag = std::max(0.0f, drag);
+  if (Body* b = impl_->get(id)) {
+    b->linearDrag = std::max(0.0f, drag);
+    impl_->wake(*b);
+  }
 }
 
 float PhysicsWorld::angularDrag(BodyId id) const {
@@ -412,7 +437,10 @@ float PhysicsWorld::angularDrag(BodyId id) const {
 }
 
 void PhysicsWorld::setAngularDrag(BodyId id, float drag) {
-  if (Body* b = impl_->get(id)) b->angularDrag = std::max(0.0f, drag);
+  if (Body* b = impl_->get(id)) {
+    b->angularDrag = std::max(0.0f, drag);
+    impl_->wake(*b);
+  }
 }
 
 int PhysicsWorld::layer(BodyId id) const {
@@ -430,11 +458,19 @@ void PhysicsWorld::setLayer(BodyId id, int layer) {
 }
 
 void PhysicsWorld::setFriction(BodyId id, float friction) {
-  if (Body* b = impl_->get(id)) b->rb->setFriction(friction);
+  if (Body* b = impl_->get(id)) {
+    b->rb->setFriction(friction);
+    impl_->wake(*b);
+    impl_->wakeAround(*b);  // a box at rest on ground that turns to ice slides off
+  }
 }
 
 void PhysicsWorld::setRestitution(BodyId id, float restitution) {
-  if (Body* b = impl_->get(id)) b->rb->setRestitution(restitution);
+  if (Body* b = impl_->get(id)) {
+    b->rb->setRestitution(restitution);
+    impl_->wake(*b);
+    impl_->wakeAround(*b);
+  }
 }
 
 }  // namespace rm::physics

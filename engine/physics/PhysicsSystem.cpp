@@ -228,6 +228,8 @@ void PhysicsSystem::fixedStep(float dt) {
   for (auto& l : links_) {
     Component* owner = l->owner.get();
     if (!owner) continue;
+    // The game may put an object on another layer at any time.
+    if (const int layer = owner->gameObject().layer(); layer != world_.layer(l->body)) world_.setLayer(l->body, layer);
     Pose p = worldPose(owner->transform());
     if (near(p, l->synced)) continue;
     if (l->kinematic)
@@ -238,7 +240,8 @@ void PhysicsSystem::fixedStep(float dt) {
   }
   world_.step(dt);
   for (auto& l : links_) {
-    if (!l->dynamic) continue;
+    // A sleeping body has not moved since its pose was last written back.
+    if (!l->dynamic || !world_.isAwake(l->body)) continue;
     Component* owner = l->owner.get();
     if (!owner) continue;
     Pose p = world_.pose(l->body);

@@ -58,12 +58,44 @@ void WorldImpl::addToWorld(Body& b) {
   const int group = static_cast<int>(1u << b.layer);
   const int mask = static_cast<int>(layerMasks[b.layer]);
   world->addRigidBody(b.rb.get(), group, mask);
-  // Bodies never sleep: the game teleports and pushes them at any time, and triggers must see them.
-  if (!b.rb->isStaticObject() || b.kinematic) b.rb->forceActivationState(DISABLE_DEACTIVATION);
+  // Bodies at rest sleep; every change the game makes wakes them (see wake and wakeAround).
+  b.rb->setSleepingThresholds(kSleepLinearSpeed, kSleepAngularSpeed);
+  b.rb->forceActivationState(ISLAND_SLEEPING);  // what Bullet gives a static body it adds
+  wake(b);
   applyGravityFlag(b);
+  wakeAround(b);
 }
 
-void WorldImpl::removeFromWorld(Body& b) { world->removeRigidBody(b.rb.get()); }
+void WorldImpl::removeFromWorld(Body& b) {
+  // What rested on or leant against the body would otherwise hang asleep in the air.
+  wakeAround(b);
+  world->removeRigidBody(b.rb.get());
+}
+
+void WorldImpl::wake(Body& b) {
+  if (!b.canWake()) return;
+  b.rb->activate(true);
+  b.stirred = true;
+}
+
+void WorldImpl::wakeAround(const Body& b) {
+  struct Waker : btBroadphaseAabbCallback {
+    WorldImpl* world = nullptr;
+    const Body* self = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override {
+      Body* o = fromObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+      if (o && o != self) world->wake(*o);
+      return true;
+    }
+  } waker;
+  waker.world = this;
+  waker.self = &b;
+  btVector3 lo, hi;
+  b.rb->getCollisionShape()->getAabb(b.rb->getWorldTransform(), lo, hi);
+  // A margin of the touch distance: a body resting on this one touches it without overlapping it.
+  const btVector3 margin(kTouchDistance, kTouchDistance, kTouchDistance);
+  broadphase.aabbTest(lo - margin, hi + margin, waker);
+}
 
 void WorldImpl::applyMotionType(Body& b) {
   btRigidBody& rb = *b.rb;
@@ -103,6 +135,12 @@ void WorldImpl::prepareStep(float dt) {
     }
     b->preStepVelocity = rb.getLinearVelocity();
     b->preStepAngularVelocity = rb.getAngularVelocity();
+    // Bullet files kinematic bodies with the static ones and never puts them to sleep itself. One
+    // left alone for a whole step (its velocity back to zero) sleeps, so what rests on it can too.
+    if (b->kinematic && !b->stirred && rb.isActive() && rb.getLinearVelocity().isZero() &&
+        rb.getAngularVelocity().isZero())
+      rb.setActivationState(ISLAND_SLEEPING);
+    b->stirred = false;
   }
 }
 
@@ -129,7 +167,10 @@ void PhysicsWorld::setGravity(Vec3 g) {
   w.gravity = detail::toBt(g);
   w.world->setGravity(w.gravity);
   for (auto& s : w.slots)
-    if (s.body) w.applyGravityFlag(*s.body);
+    if (s.body) {
+      w.applyGravityFlag(*s.body);
+      w.wake(*s.body);
+    }
 }
 
 Vec3 PhysicsWorld::gravity() const { return detail::fromBt(impl_->gravity); }
@@ -170,6 +211,8 @@ JointId PhysicsWorld::addFixedJoint(BodyId a, BodyId b) {
   // Frames chosen so that the current relative pose is the one held.
   auto constraint =
       std::make_unique<btFixedConstraint>(*ba->rb, *bb->rb, btTransform::getIdentity(), tb.inverse() * ta);
+  w.wake(*ba);
+  w.wake(*bb);
   const std::uint32_t index = detail::takeSlot(w.joints, w.freeJoints);
   WorldImpl::JointSlot& slot = w.joints[index];
   w.world->addConstraint(constraint.get(), true);
@@ -192,7 +235,10 @@ void PhysicsWorld::removeJoint(JointId id) {
   WorldImpl::JointSlot& slot = w.joints[id.index];
   w.world->removeConstraint(slot.joint->constraint.get());
   for (BodyId bodyId : {slot.joint->a, slot.joint->b})
-    if (Body* b = w.get(bodyId)) std::erase(b->joints, id);
+    if (Body* b = w.get(bodyId)) {
+      std::erase(b->joints, id);
+      w.wake(*b);  // a body held up by the joint falls once it goes
+    }
   slot.joint.reset();
   w.freeJoints.push_back(id.index);
 }

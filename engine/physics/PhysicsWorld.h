@@ -150,6 +150,10 @@ class PhysicsWorld {
   void destroyBody(BodyId id);
   bool isValid(BodyId id) const;
   std::size_t bodyCount() const;
+  // A body at rest falls asleep and costs nothing until something wakes it: any call here that
+  // changes it or its neighbours, a body running into it, or a joint or car on it. Static bodies
+  // never read as awake.
+  bool isAwake(BodyId id) const;
   void* user(BodyId id) const;
   void setUser(BodyId id, void* user);
 

@@ -14,6 +14,9 @@ using detail::toBt;
 
 namespace {
 
+// As long as Bullet waits before it puts a body at rest to sleep.
+constexpr float kParkedSleepTime = 2.0f;
+
 // Suspension rays ignore the car itself, triggers and layers the chassis does not collide with;
 // Bullet's default raycaster would lose grip as soon as a wheel entered a trigger zone.
 struct WheelRaycaster : btVehicleRaycaster {
@@ -64,6 +67,8 @@ struct Vehicle::Impl : detail::StepListener {
   BodyId chassis;
   bool ownsChassis = false;
   VehicleInput input;
+  float stillTime = 0.0f;  // seconds parked: no throttle, the chassis not moving
+  btVector3 lastPosition{0, 0, 0};
   WheelRaycaster raycaster;
   btRaycastVehicle::btVehicleTuning tuning;
   std::unique_ptr<btRaycastVehicle> vehicle;
@@ -86,6 +91,7 @@ struct Vehicle::Impl : detail::StepListener {
   void preStep(float dt) override {
     Body* b = chassisBody();
     if (!b || !vehicle || !b->isDynamic()) return;
+    settle(*b, dt);
     const float mass = b->mass;
     const float v = forwardSpeed();
     const detail::DriveCommand cmd = detail::driveRules(input.throttle, input.brake, v, desc.reverseAllowed);
@@ -119,6 +125,28 @@ struct Vehicle::Impl : detail::StepListener {
       vehicle->applyEngineForce(engine, i);
       vehicle->setBrake(brakeTorque / radius * dt, i);
       vehicle->setSteeringValue(wd.steered ? steer : 0.0f, i);
+    }
+  }
+
+  // A held throttle keeps the car awake, even pushing against a wall. A parked car sleeps by its own
+  // rule: Bullet's suspension leaves the chassis with the step of gravity it cancels (g * dt), more
+  // than the sleeping threshold, so Bullet alone would keep it awake for ever.
+  void settle(Body& b, float dt) {
+    btRigidBody& rb = *b.rb;
+    const btVector3 at = rb.getCenterOfMassPosition();
+    const bool still = (at - lastPosition).length() < detail::kSleepLinearSpeed * dt &&
+                       rb.getAngularVelocity().length() < detail::kSleepAngularSpeed;
+    lastPosition = at;
+    if (input.throttle != 0.0f || !still) {
+      stillTime = 0.0f;
+      if (input.throttle != 0.0f) world->internals().wake(b);
+      return;
+    }
+    stillTime += dt;
+    if (rb.isActive() && stillTime > kParkedSleepTime) {
+      rb.setActivationState(ISLAND_SLEEPING);
+      rb.setLinearVelocity(btVector3(0, 0, 0));
+      rb.setAngularVelocity(btVector3(0, 0, 0));
     }
   }
 
@@ -171,7 +199,15 @@ Vehicle::~Vehicle() {
   if (v.ownsChassis) v.world->destroyBody(v.chassis);
 }
 
-void Vehicle::setInput(const VehicleInput& input) { impl_->input = input; }
+void Vehicle::setInput(const VehicleInput& input) {
+  Impl& v = *impl_;
+  const VehicleInput& was = v.input;
+  const bool changed = input.throttle != was.throttle || input.steer != was.steer ||
+                       input.brake != was.brake || input.handbrake != was.handbrake;
+  v.input = input;
+  if (!changed || !v.world) return;
+  if (Body* b = v.chassisBody()) v.world->internals().wake(*b);
+}
 const VehicleInput& Vehicle::input() const { return impl_->input; }
 BodyId Vehicle::body() const { return impl_->chassis; }
 float Vehicle::signedSpeedKmh() const { return impl_->forwardSpeed() * 3.6f; }

@@ -36,12 +36,15 @@ struct Body {
   bool trigger = false;
   bool gravity = true;
   bool staticShapes = false;  // has a plane, heightfield or mesh: always static
+  bool stirred = false;       // kinematic: moved or woken since the last step, so it stays awake for it
   btVector3 preStepVelocity{0, 0, 0};
   btVector3 preStepAngularVelocity{0, 0, 0};
   void* user = nullptr;
   std::vector<JointId> joints;
 
   bool isDynamic() const { return !kinematic && !staticShapes && mass > 0.0f; }
+  // Moving and kinematic bodies can sleep and be woken; static ones are never awake.
+  bool canWake() const { return kinematic || isDynamic(); }
   // Velocity at a world point from the velocities the body had before the last step.
   btVector3 preStepVelocityAt(const btVector3& worldPoint) const {
     return preStepVelocity + preStepAngularVelocity.cross(worldPoint - rb->getCenterOfMassPosition());
@@ -85,6 +88,10 @@ struct WorldImpl {
 
   void addToWorld(Body& b);
   void removeFromWorld(Body& b);
+  // Wakes a moving or kinematic body (static ones have nothing to wake).
+  void wake(Body& b);
+  // Wakes every body whose box overlaps b's: what rests on it, leans on it or sits in it as a zone.
+  void wakeAround(const Body& b);
   void applyMotionType(Body& b);
   void applyGravityFlag(Body& b);
   void prepareStep(float dt);
@@ -125,5 +132,10 @@ struct WorldImpl {
 
 // Contact points further apart than this do not count as touching.
 constexpr float kTouchDistance = 0.01f;
+
+// A body slower than this for Bullet's deactivation time (2 s) falls asleep. Bullet's own defaults
+// (0.8 m/s, 1 rad/s) would freeze a slowly rolling ball; these only catch solver jitter at rest.
+constexpr float kSleepLinearSpeed = 0.05f;   // m/s
+constexpr float kSleepAngularSpeed = 0.05f;  // rad/s
 
 }  // namespace rm::physics::detail
