@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/scene/ObjectIndex.h"
 
 namespace rm::engine {
 
@@ -35,8 +36,8 @@ int SceneManager::requireScene(std::string_view name, const char* how) {
 
 std::optional<SceneManager::PendingLoad> SceneManager::prepare(int buildIndex) {
   if (buildIndex < 0 || buildIndex >= sceneCountInBuild()) {
-    std::string msg = "scenes: build index " + std::to_string(buildIndex) + " is outside the build list (0.." +
-                      std::to_string(sceneCountInBuild() - 1) + ")";
+    std::string msg = "scenes: build index " + std::to_string(buildIndex) +
+                      " is outside the build list (0.." + std::to_string(sceneCountInBuild() - 1) + ")";
     engine_.log().error(msg);
     throw EngineError(msg);
   }
@@ -151,10 +152,12 @@ GameObject& SceneManager::newObject(std::string name) {
 }
 
 void SceneManager::deleteStaged(GameObject& root) {
-  std::vector<Transform*> children = root.transform().children();
-  for (Transform* c : children) deleteStaged(c->gameObject());
+  // Without recursion and without detaching each child from its parent's list one by one.
   if (Transform* p = root.transform().parent()) p->detachChildInternal(&root.transform());
-  owned_.erase(&root);
+  std::vector<GameObject*> all{&root};
+  for (size_t i = 0; i < all.size(); ++i)
+    for (Transform* c : all[i]->transform().children()) all.push_back(&c->gameObject());
+  for (auto it = all.rbegin(); it != all.rend(); ++it) owned_.erase(*it);
 }
 
 void SceneManager::forget(GameObject& go) {
@@ -179,15 +182,17 @@ GameObject& SceneManager::create(std::string name, Transform* parent) {
   return go;
 }
 
-GameObject& SceneManager::instantiate(const TemplateRef& templ, Vec3 position, Quat rotation, Transform* parent) {
+GameObject& SceneManager::instantiate(const TemplateRef& templ, Vec3 position, Quat rotation,
+                                      Transform* parent) {
   if (!templ) throw MissingReference("instantiate: no template set");
-  GameObject* root = nullptr;
+  SceneLoader::StagedTemplate staged;
   try {
-    root = &loader_.buildTemplate(templ.name);
+    staged = loader_.buildTemplate(templ.name);
   } catch (const DataError& e) {
     engine_.log().error(e.what());
     throw;
   }
+  GameObject* root = staged.root;
   Scene* scene = parent ? parent->gameObject().scene() : active_.get();
   std::vector<GameObject*> stack{root};
   while (!stack.empty()) {
@@ -201,6 +206,20 @@ GameObject& SceneManager::instantiate(const TemplateRef& templ, Vec3 position, Q
     parent->appendChildInternal(&root->transform());
   } else {
     scene->rootsInternal().push_back(root);
+  }
+  // '/' paths in the template name objects of the scene it now stands in.
+  try {
+    resolveFromRoots(staged.sceneRefs, scene->rootObjects());
+  } catch (const DataError& e) {
+    if (parent) {
+      parent->detachChildInternal(&root->transform());
+    } else {
+      auto& roots = scene->rootsInternal();
+      roots.erase(std::remove(roots.begin(), roots.end(), root), roots.end());
+    }
+    deleteStaged(*root);
+    engine_.log().error(e.what());
+    throw;
   }
   root->transform().setPositionAndRotation(position, rotation);
   engine_.activateTree(*root);
@@ -218,7 +237,8 @@ void SceneManager::destroy(GameObject& object, float delaySeconds) {
 }
 
 void SceneManager::destroy(Component& component) {
-  if (dynamic_cast<Transform*>(&component)) throw EngineError("a transform cannot be removed from its object");
+  if (dynamic_cast<Transform*>(&component))
+    throw EngineError("a transform cannot be removed from its object");
   componentRemovals_.push_back(Ref<Component>(component));
 }
 
@@ -307,8 +327,8 @@ void SceneManager::endFrame() {
       if (Component* c = r.get()) engine_.destroyComponentNow(*c);
   }
   if (pending_) {
-    bool ready = !pending_->operation ||
-                 (pending_->operation->allowActivation && pending_->framesWaited >= 3);
+    bool ready =
+        !pending_->operation || (pending_->operation->allowActivation && pending_->framesWaited >= 3);
     if (ready) {
       PendingLoad p = std::move(*pending_);
       pending_.reset();

@@ -58,6 +58,7 @@ class TestGame {
   }
 
   void write(const std::string& rel, const std::string& text) {
+    std::filesystem::create_directories((dir_ / rel).parent_path());  // templates live in sub-folders
     std::ofstream(dir_ / rel) << text;
   }
   bool start(const std::string& scene) { return host->start(scene); }

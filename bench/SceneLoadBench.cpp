@@ -1,0 +1,111 @@
+// Loading scenes: "SampleScene" from its parts, and generated scenes of template instances with
+// overrides at two sizes, to show that the load time grows linearly with the number of objects.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/runner/GameHost.h"
+#include "engine/scene/SceneManager.h"
+#include "platform/Game.h"
+
+using namespace rm;
+
+namespace {
+
+class BenchCrate : public Behaviour {
+ public:
+  Ref<GameObject> link;
+  Ref<GameObject> manager;
+  int number = 0;
+};
+
+// A crate with a lid and a label; the scene places groups of ten, each overriding a field, a reference
+// into another group and the lid of each instance.
+constexpr const char* kCrate =
+    R"({"object": {"name": "Crate", "children": [{"name": "Lid"}, {"name": "Label"}],
+  "components": [{"type": "BenchCrate", "link": "Lid", "manager": "/Manager"}]}})";
+constexpr int kPerGroup = 10;
+constexpr int kObjectsPerInstance = 3;
+
+std::string generatedScene(int objects) {
+  const int groups = std::max(1, objects / (kPerGroup * kObjectsPerInstance + 1));
+  std::string s = R"({"objects": [{"name": "Manager"})";
+  for (int g = 0; g < groups; ++g) {
+    s += R"(, {"name": "G)" + std::to_string(g) + R"(", "children": [)";
+    for (int i = 0; i < kPerGroup; ++i) {
+      if (i) s += ",";
+      const std::string other = "G" + std::to_string((g + 1) % groups) + "/C" + std::to_string(i);
+      s += R"({"name": "C)" + std::to_string(i) + R"(", "template": "bench/Crate", "position": [)" +
+           std::to_string(i) + R"(, 0, 0], "overrides": [{"type": "BenchCrate", "number": )" +
+           std::to_string(i) + R"(, "link": ")" + other + R"("}, {"path": "Lid", "active": false}]})";
+    }
+    s += "]}";
+  }
+  return s + "]}";
+}
+
+struct LoadGame {
+  std::filesystem::path dir;
+  std::unique_ptr<engine::GameHost> host;
+  explicit LoadGame(const std::string& sceneText) {
+    dir = std::filesystem::temp_directory_path() / ("rescue-bench-load-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "assets/scenes");
+    std::filesystem::create_directories(dir / "assets/templates/bench");
+    std::ofstream(dir / "assets/build.json") << R"({"scenes": ["S"]})";
+    std::ofstream(dir / "assets/scenes/S.json") << sceneText;
+    std::ofstream(dir / "assets/templates/bench/Crate.json") << kCrate;
+    engine::HostOptions o;
+    o.assets = dir / "assets";
+    o.saveDir = dir / "save";
+    o.echoLog = false;
+    o.keepLogHistory = false;
+    host = std::make_unique<engine::GameHost>(o);
+  }
+  ~LoadGame() {
+    host.reset();
+    std::filesystem::remove_all(dir);
+  }
+};
+
+}  // namespace
+
+RM_COMPONENT(BenchCrate) {
+  t.field("link", &BenchCrate::link);
+  t.field("manager", &BenchCrate::manager);
+  t.field("number", &BenchCrate::number);
+}
+
+static void BM_SceneLoadSampleScene(benchmark::State& state) {
+  const auto save =
+      std::filesystem::temp_directory_path() / ("rescue-bench-sample-" + std::to_string(getpid()));
+  engine::HostOptions o;
+  o.assets = std::filesystem::path(RM_SOURCE_DIR) / "assets";
+  o.saveDir = save;
+  o.echoLog = false;
+  o.keepLogHistory = false;
+  auto host = std::make_unique<engine::GameHost>(o);
+  host->start("Splash");
+  for (auto _ : state)
+    if (!host->engine.sceneManager().loadNow("SampleScene")) state.SkipWithError("load failed");
+  host.reset();
+  std::filesystem::remove_all(save);
+}
+BENCHMARK(BM_SceneLoadSampleScene)->Unit(benchmark::kMillisecond);
+
+// Objects in the scene (instances count their lid and label); the counter "per_object" should stay
+// flat from 1,000 to 10,000.
+static void BM_SceneLoadInstances(benchmark::State& state) {
+  LoadGame game(generatedScene(static_cast<int>(state.range(0))));
+  int objects = 0;
+  for (auto _ : state) {
+    if (!game.host->engine.sceneManager().loadNow("S")) state.SkipWithError("load failed");
+    objects = game.host->engine.sceneManager().liveObjectCount();
+  }
+  state.counters["objects"] = objects;
+  state.counters["per_object"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * objects,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SceneLoadInstances)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
