@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include "engine/audio/Mixer.h"
 #include "engine/audio/OutputDevice.h"
@@ -27,9 +28,34 @@ void callback(void* user, Uint8* stream, int len) {
   static_cast<Mixer*>(user)->mix(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
 }
 
+// Without a sound card libasound and libjack print a screenful of their own complaints on
+// standard error while SDL tries one output after another. SDL loads the same libraries, so
+// handlers set here silence them; what matters still comes back through SDL_GetError.
+void dropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+void dropJackMessage(const char*) {}
+
+template <class Fn, class Handler>
+void setHandler(const char* library, const char* setter, Handler handler) {
+  void* lib = dlopen(library, RTLD_NOW | RTLD_GLOBAL);  // kept loaded for SDL
+  if (lib == nullptr) return;
+  if (auto set = reinterpret_cast<Fn>(dlsym(lib, setter))) set(handler);
+}
+
+void quietAudioLibraries() {
+  [[maybe_unused]] static const bool done = [] {
+    using AlsaHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using JackHandler = void (*)(const char*);
+    setHandler<int (*)(AlsaHandler)>("libasound.so.2", "snd_lib_error_set_handler", &dropAlsaMessage);
+    setHandler<void (*)(JackHandler)>("libjack.so.0", "jack_set_error_function", &dropJackMessage);
+    setHandler<void (*)(JackHandler)>("libjack.so.0", "jack_set_info_function", &dropJackMessage);
+    return true;
+  }();
+}
+
 }  // namespace
 
 std::unique_ptr<OutputDevice> openSdlDevice(Mixer& mixer, int rate, std::string& error) {
+  quietAudioLibraries();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("SDL audio: ") + SDL_GetError();
     return nullptr;

@@ -156,3 +156,14 @@ TEST(CliWindow, EverySceneAndLevelDrawsOnOpenGlEs) {
     EXPECT_GT(colours.size(), 16u) << scene << ": a blank picture";
   }
 }
+
+// A shown window opens the sound output; where there is no sound card the audio libraries'
+// own complaints stay off the terminal.
+TEST(CliWindow, WindowedRunPrintsOnlyTheGamesOwnLines) {
+  if (!haveDisplay()) GTEST_SKIP() << "needs a display";
+  rm::test::TempDir dir;
+  Outcome r = runRescue("--scene Demo --frames 10 --save-dir " + (dir / "save").string());
+  EXPECT_EQ(r.status, 0) << r.out;
+  for (const char* noise : {"ALSA lib", "XDG_RUNTIME_DIR", "jack"})
+    EXPECT_EQ(r.out.find(noise), std::string::npos) << r.out;
+}
