@@ -30,6 +30,13 @@ class VehicleController final : public Component {
   Array<Ref<Transform>> wheelModels;
   bool boat = false;
   float waterHeight = 0.0f;  // boats: height of the water plane
+  // A vehicle authored with its engine off gives no drive until the engine is started: by
+  // StartEngine (the HUD's start button), or, for the player's vehicle, the "E" key or the
+  // gamepad's Y button. onEngineStarted then runs once (the HUD swaps the button for the controls).
+  bool engineRunning = true;
+  Event onEngineStarted;
+  // Starts the engine of an active vehicle; a vehicle that is not in play, or already running, is left alone.
+  void startEngine();
 
   // Signed speed along the vehicle's forward axis in km/h; negative when reversing.
   float speed() const;

@@ -11,6 +11,12 @@ float VehicleController::speed() const {
   return d ? d->speedKmh() : 0.0f;
 }
 
+void VehicleController::startEngine() {
+  if (engineRunning || !isActiveAndEnabled()) return;
+  engineRunning = true;
+  onEngineStarted.invoke();
+}
+
 }  // namespace rm
 
 using namespace rm;
@@ -27,6 +33,9 @@ RM_COMPONENT(VehicleController) {
   t.field("wheelModels", &VehicleController::wheelModels);
   t.field("boat", &VehicleController::boat);
   t.field("waterHeight", &VehicleController::waterHeight);
+  t.field("engineRunning", &VehicleController::engineRunning);
+  t.field("onEngineStarted", &VehicleController::onEngineStarted);
+  t.op("StartEngine", &VehicleController::startEngine);
 }
 
 RM_COMPONENT(ChaseCamera) {
@@ -126,6 +135,7 @@ void VehicleSystem::fixedStep(float) {
     float throttle = vc->throttle, steer = vc->steer;
     bool handbrake = vc->handbrake;
     if (vc == player_.get()) readPlayerInput(*vc, throttle, steer, handbrake);
+    if (!vc->engineRunning) throttle = 0.0f;  // a stopped engine still steers and brakes
     if (d.car) {
       auto& s = d.car->settings();
       s.engineTorque = vc->engineTorque * vc->torqueScale;
@@ -144,6 +154,12 @@ void VehicleSystem::fixedStep(float) {
 }
 
 void VehicleSystem::frame(float) {
+  // The engine key and pad button, once a frame so that a press is seen however many physics
+  // steps the frame holds.
+  if (VehicleController* p = player_.get(); p && !p->engineRunning) {
+    const Input& in = engine_.input();
+    if (in.keyDown("E") || in.keyDown("GamepadY")) p->startEngine();
+  }
   for (auto& dp : drives_) {
     VehicleController* vc = dp->controller.get();
     if (!vc || !dp->car) continue;
