@@ -78,6 +78,7 @@ TEST(HudControls, TheStickAimsTheWaterCannon) {
   m.click("HUD/SkipButton");
   m.seconds(1.2f);
   m.click("HUD/Description0/Go");
+  m.click("HUD/StartEngine");
   m.engine().input().setAxis("Vertical", 1.0f);
   m.seconds(5.0f);
   m.engine().input().clearAxis("Vertical");

@@ -24,7 +24,8 @@ TEST(ScriptDevices, KeysDriveTurnTheCraneAndPause) {
       {"Escape pauses", 0, skipIntro + "key press Escape\nframes 1\nexpect-active HUD/PausePannel\n"},
       // The crane: grab, lift with W, a quarter turn held on D, let go over the drop zone.
       {"D turns the crane", 4,
-       "wait 5.2\naxis Vertical 1\nwait 4\naxis Vertical 0\nwait 3.5\nexpect-active HUD/CraneControls\n"
+       "wait 5.2\nclick HUD/StartEngine\naxis Vertical 1\nwait 4\naxis Vertical 0\nwait 3.5\n"
+       "expect-active HUD/CraneControls\n"
        "key press Space\nframes 1\nkey down W\nwait 1\nkey up W\nkey down D\nwait 3\nkey up D\nkey press "
        "Space\n"
        "wait 2\nexpect-log Current Level Completed: 4\n"},
