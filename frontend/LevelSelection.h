@@ -1,5 +1,5 @@
-// The level list's hand-over to the gameplay scene: the selected level survives scene loads.
-// The level screen itself (modes, unlocks, loading) belongs to the menus.
+// The level list: one button per level, unlocked by the level's saved flag; a pick hands the level
+// number to the gameplay scene, which loads 4 s later. The selected level survives scene loads.
 #pragma once
 
 #include "platform/Game.h"
@@ -11,8 +11,16 @@ class LevelSelection : public rm::Behaviour {
   // The live level screen; absent once the scene that held it is unloaded.
   static rm::Ref<LevelSelection> instance;
 
-  // One button per level the list offers, in level order.
+  // One button per level the list offers, in level order. Children 0..4 are the unlocked look,
+  // child 5 the lock mark.
   rm::Array<rm::Ref<rm::GameObject>> LevelButton;
+  // Covers the menu while the mission loads.
+  rm::Ref<rm::GameObject> Loading;
 
   void onCreate() override { instance = this; }
+  void onStart() override;
+  void OnLevelClicked(int LevelS);
+
+ private:
+  rm::Sequence startMission();
 };

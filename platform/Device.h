@@ -75,6 +75,8 @@ class Device {
   // Opens a web page in the user's browser. Only http:// and https:// addresses are opened;
   // anything else is refused with one logged error. Returns whether the page was handed over.
   virtual bool openUrl(std::string_view url) = 0;
+  // A named page address of the build settings ("privacy", "store"); empty when there is none.
+  virtual std::string pageAddress(std::string_view name) const { return {}; }
   // Asks the application to quit at the end of the frame (saving first).
   virtual void quit() = 0;
   virtual bool quitRequested() const = 0;

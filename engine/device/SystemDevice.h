@@ -1,6 +1,7 @@
 // The device the game runs on: a desktop with a clock, a locale and a browser to send pages to.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,11 @@ class SystemDevice final : public Device {
   const Locale& locale() const override { return locale_; }
   std::string packageIdentifier() const override { return package_; }
   bool openUrl(std::string_view url) override;
+  std::string pageAddress(std::string_view name) const override {
+    auto it = pages_.find(name);
+    return it == pages_.end() ? std::string() : it->second;
+  }
+  void setPages(std::map<std::string, std::string, std::less<>> pages) { pages_ = std::move(pages); }
   void quit() override { quitRequested_ = true; }
   bool quitRequested() const override { return quitRequested_; }
   // 0 (the default) follows the system's own setting, -1 keeps the screen on, more is seconds.
@@ -40,6 +46,7 @@ class SystemDevice final : public Device {
   std::string package_;
   Log& log_;
   BrowserOpener& browser_;
+  std::map<std::string, std::string, std::less<>> pages_;
   bool quitRequested_ = false;
   int sleepTimeout_ = 0;
 };

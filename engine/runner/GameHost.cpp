@@ -48,6 +48,7 @@ Engine& GameHost::makeEngine() {
   BuildSettings settings;
   BuildSettings::read(options.assets / "build.json", settings);  // the engine reports errors itself
   device = std::make_unique<SystemDevice>(*clock, *locale, settings.packageId, log, *browser);
+  device->setPages({settings.urls.begin(), settings.urls.end()});
   EngineConfig config;
   config.assets = options.assets;
   config.store = store.get();
