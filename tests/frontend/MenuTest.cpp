@@ -99,7 +99,8 @@ struct Menu {
     if (saved) saved(*game.host->store);
   }
   void start() {
-    ASSERT_TRUE(game.start("MainMenu")) << (game.log().history().empty() ? "" : game.log().history().back().text);
+    ASSERT_TRUE(game.start("MainMenu"))
+        << (game.log().history().empty() ? "" : game.log().history().back().text);
     game.frames(1);
   }
   bool active(const std::string& path) { return game.find(path)->activeInHierarchy(); }
@@ -203,8 +204,9 @@ TEST(MainMenu, TheReturnFromAMissionIsConsumedOnce) {
     s.setInt("accept", 1);
     s.setInt("panesl", 1);
   });
-  m.game.find("Panels/P14")->setActive(true);
-  m.start();
+  ASSERT_TRUE(m.game.start("MainMenu"));
+  m.game.find("Panels/P14")->setActive(true);  // the wheel was open when the player left
+  m.game.frames(1);
   EXPECT_TRUE(m.on("MenuCamera"));
   EXPECT_TRUE(m.on("Panels/P15"));
   EXPECT_FALSE(m.on("Panels/P14"));
@@ -233,8 +235,8 @@ TEST(MainMenu, ButtonsMoveBetweenThePanels) {
     EXPECT_FALSE(m.on("Panels/P" + std::to_string(from))) << op;
     EXPECT_TRUE(m.on("Panels/P" + std::to_string(to))) << op;
     int shown = 0;
-    for (int i = 0; i < 15; ++i) shown += m.on("Panels/P" + std::to_string(i));
-    EXPECT_EQ(shown, 1) << "after " << op << " one panel of the menu row is on";
+    for (int i = 0; i < 14; ++i) shown += m.on("Panels/P" + std::to_string(i));
+    EXPECT_EQ(shown, 1) << "after " << op << " one panel of the menu row is on (the wheel lies over it)";
   }
   EXPECT_FLOAT_EQ(m.game.engine().time().timeScale(), 1.0f);
   EXPECT_EQ(m.game.errorLines(), 0);
