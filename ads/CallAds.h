@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/Game.h"
+#include "platform/RemoteConfig.h"
 
 class CallAds : public rm::Behaviour {
  public:
@@ -15,8 +16,9 @@ class CallAds : public rm::Behaviour {
   static bool dataFetched;
 
   // Placement flags.
-  static bool AllAds, TopBannerrRIGHT, TopBannerrLEFT, Rectangle, SplashInt, modeback, Profile2ndInt, modeselect,
-      cliaminter, Profile1Int, pauseint, restartint, homeint, nextint, complteint, faillint, setingint, rewards;
+  static bool AllAds, TopBannerrRIGHT, TopBannerrLEFT, Rectangle, SplashInt, modeback, Profile2ndInt,
+      modeselect, cliaminter, Profile1Int, pauseint, restartint, homeint, nextint, complteint, faillint,
+      setingint, rewards;
   // Badge flags.
   static bool profile1stimage, profile2ndimage, controladdimage, skipaddimage, twoxaddimage, threxAddimage,
       claimaddimage1, cliamaddimag2, claimaddimag3, watchaddimge, noaddimage, compltenextadimge, timeaddimage,
@@ -30,6 +32,11 @@ class CallAds : public rm::Behaviour {
   static const std::vector<Flag>& flags();
 
   void onCreate() override;
+
+  // The remote-configuration start-up, in the order it runs.
+  void InitializeFirebaseRemoteConfig();
+  // Starts the fetch; its answer comes back to FetchComplete on the main thread.
+  void FetchDataAsync();
 
   // Interstitial placements: an ad when allowed, then the time scale goes back to 1 either way.
   void Int_one();
@@ -54,4 +61,10 @@ class CallAds : public rm::Behaviour {
 
  private:
   void interstitial(bool flag);
+  void checkDependencies();
+  void FetchComplete(const rm::FetchTask& fetchTask);
+  void copyFlags();
+  // Runs a remote-configuration answer on this router if it is still there.
+  template <class... Args, class F>
+  std::function<void(Args...)> continuation(const char* what, F f);
 };

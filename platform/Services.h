@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "platform/Ads.h"
 #include "platform/Audio.h"
 #include "platform/Device.h"
 #include "platform/Input.h"
@@ -12,6 +13,7 @@
 #include "platform/Physics.h"
 #include "platform/Vehicles.h"
 #include "platform/Random.h"
+#include "platform/RemoteConfig.h"
 #include "platform/Rendering.h"
 #include "platform/Scenes.h"
 #include "platform/Sequences.h"
@@ -37,6 +39,10 @@ class Services {
   virtual Vehicles& vehicles() = 0;
   // Master volume and global pause of the sound; throws EngineError in a run without audio.
   virtual AudioListener& audio() = 0;
+  // The ad network and its consent form; throws EngineError in a run without one.
+  virtual AdNetwork& ads() = 0;
+  // Remote configuration; throws EngineError in a run without it.
+  virtual RemoteConfig& remoteConfig() = 0;
   virtual RenderSettings& renderSettings() = 0;
   // A material of assets/materials.json by name; null when there is none.
   virtual Material* material(const std::string& name) = 0;

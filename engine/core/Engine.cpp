@@ -44,6 +44,16 @@ AudioListener& Engine::audio() {
   return *audio_;
 }
 
+AdNetwork& Engine::ads() {
+  if (!ads_) throw EngineError("this run has no ad network");
+  return *ads_;
+}
+
+RemoteConfig& Engine::remoteConfig() {
+  if (!remote_) throw EngineError("this run has no remote configuration");
+  return *remote_;
+}
+
 std::string Engine::describe(const Component* c) {
   if (!c) return "engine";
   const GameObject& go = c->gameObject();

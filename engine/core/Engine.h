@@ -62,6 +62,10 @@ class Engine final : public Services {
   // Reads assets/materials.json (absent is fine); returns the one-line reason on failure.
   std::string loadMaterials();
   void setAudio(AudioListener* audio) { audio_ = audio; }
+  AdNetwork& ads() override;
+  void setAds(AdNetwork* ads) { ads_ = ads; }
+  RemoteConfig& remoteConfig() override;
+  void setRemoteConfig(RemoteConfig* remote) { remote_ = remote; }
   void guarded(const Component* where, const char* callback, const std::function<void()>& fn) override;
   Vec2 screenSize() const override { return config_.screenSize; }
   void activeChanged(GameObject& object) override;
@@ -125,6 +129,8 @@ class Engine final : public Services {
   Physics* physics_ = nullptr;
   Vehicles* vehicles_ = nullptr;
   AudioListener* audio_ = nullptr;
+  AdNetwork* ads_ = nullptr;
+  RemoteConfig* remote_ = nullptr;
   RenderSettings renderSettings_;
   std::map<std::string, std::unique_ptr<Material>, std::less<>> materials_;
   double lastAutosave_ = 0.0;

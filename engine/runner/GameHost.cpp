@@ -74,6 +74,26 @@ GameHost::GameHost(HostOptions opts)
       animation(engine),
       particles(engine) {
   if (options.renderer) render = std::make_unique<RenderSystem>(engine, ui, drawCallbacks, *options.renderer);
+  makeOnlineServices();
+}
+
+void GameHost::makeOnlineServices() {
+  BuildSettings settings;
+  BuildSettings::read(options.assets / "build.json", settings);
+  AdSettings adSettings;
+  if (std::string problem = adSettings.apply(settings.values); !problem.empty())
+    log.error("build.json: " + problem);
+  ads = std::make_unique<HouseAdNetwork>(engine, adSettings);
+  RemoteConfigSource source;
+  source.location = options.remoteConfig;
+  if (source.location.empty()) {
+    source.location = settings.values["remoteConfigUrl"];
+    // A file named in the build settings is one of the assets.
+    if (!source.location.empty() && !looksLikeUrl(source.location) &&
+        std::filesystem::path(source.location).is_relative())
+      source.location = (options.assets / source.location).string();
+  }
+  remote = std::make_unique<RemoteConfigClient>(engine, source);
 }
 
 GameHost::~GameHost() { shutdown(); }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/ads/HouseAdNetwork.h"
 #include "engine/animation/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/DrawCallbacks.h"
@@ -21,6 +22,7 @@
 #include "engine/physics/Physics2DSystem.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/VehicleSystem.h"
+#include "engine/remote/RemoteConfigClient.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/ui/UiEvents.h"
@@ -42,6 +44,9 @@ struct HostOptions {
   Vec2 screenSize{1280, 720};
   // The GL renderer to draw with (a window's or a hidden one's); null draws nothing.
   gfx::Renderer* renderer = nullptr;
+  // Where the remote configuration comes from (an http(s) address or a file); empty: the build
+  // setting "remoteConfigUrl".
+  std::string remoteConfig;
 };
 
 class GameHost {
@@ -82,9 +87,12 @@ class GameHost {
   AnimationSystem animation;
   ParticleSimulation particles;
   std::unique_ptr<RenderSystem> render;  // with options.renderer
+  std::unique_ptr<HouseAdNetwork> ads;
+  std::unique_ptr<RemoteConfigClient> remote;
 
  private:
   Engine& makeEngine();
+  void makeOnlineServices();
   bool shutDown_ = false;
 };
 

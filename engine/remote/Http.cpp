@@ -1,0 +1,129 @@
+#include "engine/remote/Http.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+
+namespace rm::engine::net {
+
+namespace {
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
+}
+
+// Splits "scheme://[user@]host[:port]/path?query#frag" into its pieces; false when it is not one.
+struct UrlParts {
+  std::string scheme, authority, path;
+};
+bool split(std::string_view url, UrlParts& out) {
+  size_t colon = url.find("://");
+  if (colon == std::string_view::npos) return false;
+  out.scheme = lower(url.substr(0, colon));
+  std::string_view rest = url.substr(colon + 3);
+  size_t end = rest.find_first_of("/?#");
+  std::string_view authority = rest.substr(0, end);
+  if (size_t at = authority.rfind('@'); at != std::string_view::npos) authority = authority.substr(at + 1);
+  out.authority = lower(authority);
+  std::string_view tail = end == std::string_view::npos ? std::string_view() : rest.substr(end);
+  out.path = std::string(tail.substr(0, tail.find_first_of("?#")));
+  return true;
+}
+
+size_t collect(char* data, size_t size, size_t count, void* user) {
+  auto* r = static_cast<std::pair<std::string*, size_t>*>(user);
+  const size_t n = size * count;
+  if (r->first->size() + n > r->second) return 0;  // over the cap: curl stops with a write error
+  r->first->append(data, n);
+  return n;
+}
+
+void globalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+bool isHttpUrl(std::string_view url) {
+  UrlParts p;
+  if (!split(url, p)) return false;
+  return (p.scheme == "http" || p.scheme == "https") && !p.authority.empty();
+}
+
+std::string redactUrl(std::string_view url) {
+  UrlParts p;
+  if (!split(url, p)) return "(not an address)";
+  return p.scheme + "://" + p.authority + p.path;
+}
+
+std::string originOf(std::string_view url) {
+  UrlParts p;
+  if (!split(url, p)) return {};
+  std::string authority = p.authority;
+  if (authority.find(':') == std::string::npos && authority.find(']') == std::string::npos)
+    authority += p.scheme == "https" ? ":443" : ":80";
+  return p.scheme + "://" + authority;
+}
+
+std::string urlEncode(std::string_view text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+HttpResult httpGet(const std::string& url, const HttpLimits& limits) {
+  HttpResult r;
+  if (!isHttpUrl(url)) {
+    r.error = "only http:// and https:// addresses are fetched";
+    return r;
+  }
+  globalInit();
+  CURL* curl = curl_easy_init();
+  if (!curl) {
+    r.error = "cannot start a transfer";
+    return r;
+  }
+  std::pair<std::string*, size_t> sink{&r.body, limits.maxBytes};
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // worker threads: no alarm signals for DNS time-outs
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits.timeoutMs);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.timeoutMs);
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, "RescueMissions/0.1");
+  CURLcode code = curl_easy_perform(curl);
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
+  curl_easy_cleanup(curl);
+  if (code == CURLE_WRITE_ERROR || code == CURLE_FILESIZE_EXCEEDED) {
+    r.error = "the answer is larger than " + std::to_string(limits.maxBytes) + " bytes";
+    r.body.clear();
+  } else if (code == CURLE_OPERATION_TIMEDOUT) {
+    r.error = "no answer within " + std::to_string(limits.timeoutMs) + " ms";
+  } else if (code != CURLE_OK) {
+    r.error = curl_easy_strerror(code);
+  } else if (r.status < 200 || r.status > 299) {
+    r.error = "HTTP status " + std::to_string(r.status);
+  } else {
+    r.ok = true;
+  }
+  return r;
+}
+
+}  // namespace rm::engine::net
