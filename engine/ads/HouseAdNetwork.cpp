@@ -368,6 +368,7 @@ void HouseAdNetwork::frame(float) {
     }
     for (auto& t : due) engine_.guarded(nullptr, "ad network", t.fn);
   }
+  if (waitForAnswers_) jobs_.waitIdle();
   queue_.drain();
   if (showing_) {
     showing_->elapsed += dt;

@@ -59,6 +59,8 @@ class HouseAdNetwork final : public AdNetwork, public ConsentService, public Sys
   const std::vector<std::string>& requests() const { return requests_; }
   // Joins the ad server requests in flight so their answers arrive in the next frame.
   void waitForServer() { jobs_.waitIdle(); }
+  // Headless runs take the ad server's answers in the frame after the request (see RemoteConfigClient).
+  void setWaitForAnswers(bool wait) { waitForAnswers_ = wait; }
   std::string consentStatus() const;
   int liveBanners() const;
 
@@ -87,7 +89,8 @@ class HouseAdNetwork final : public AdNetwork, public ConsentService, public Sys
   BackgroundJobs jobs_;
   std::unique_ptr<AdSource> source_;
   std::vector<Timer> timers_;
-  double clock_ = 0;  // real seconds seen by this network
+  double clock_ = 0;
+  bool waitForAnswers_ = false;  // real seconds seen by this network
   std::shared_ptr<HouseFullScreenAd> showing_;
   std::vector<std::string> requests_;
   std::vector<std::weak_ptr<HouseBanner>> banners_;

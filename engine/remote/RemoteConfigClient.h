@@ -45,11 +45,18 @@ class RemoteConfigClient final : public RemoteConfig, public System {
   void activate(std::function<void(bool)> done) override;
   bool getBoolean(std::string_view key) const override;
 
-  void frame(float) override { queue_.drain(); }
+  void frame(float) override {
+    if (waitForAnswers_) jobs_.waitIdle();
+    queue_.drain();
+  }
+  // Headless runs are simulations: there a fetch's answer arrives in the frame after it started,
+  // whatever the machine's speed, so a script sees the same run every time. The window never waits.
+  void setWaitForAnswers(bool wait) { waitForAnswers_ = wait; }
   // Joins a fetch in flight so its answer is delivered in the next frame (tests, benchmarks).
   void waitForFetch() { jobs_.waitIdle(); }
   bool fetching() { return jobs_.running() > 0; }
   const RemoteConfigSource& source() const { return source_; }
+  void setSource(RemoteConfigSource source) { source_ = std::move(source); }
 
  private:
   Engine& engine_;
@@ -57,6 +64,7 @@ class RemoteConfigClient final : public RemoteConfig, public System {
   MainThreadQueue queue_;
   BackgroundJobs jobs_;
   bool analytics_ = false;
+  bool waitForAnswers_ = false;
   FetchInfo info_;
   std::map<std::string, bool> defaults_;
   std::optional<RemoteDocument> fetched_;

@@ -40,6 +40,18 @@ bool displayPresent() {
   return (x && *x) || (w && *w);
 }
 
+// An address must be http or https; anything else must be a file that is there.
+std::string checkRemoteConfig(const std::string& where) {
+  if (where.empty()) return {};
+  if (looksLikeUrl(where))
+    return net::isHttpUrl(where) ? ""
+                                 : "--remote-config takes only http:// and https:// addresses, not \"" +
+                                       net::redactUrl(where) + "\"";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(where, ec)) return "--remote-config: no such file \"" + where + "\"";
+  return {};
+}
+
 }  // namespace
 
 std::string cliUsage() {
@@ -62,6 +74,7 @@ std::string cliUsage() {
          "  --bench-warmup N      frames played before each measurement (default 60)\n"
          "  --gles                draw on an OpenGL ES 3.0 context instead of OpenGL 3.3 core\n"
          "                        (the environment variable RM_GLES=1 does the same)\n"
+         "  --remote-config URL|FILE  take the remote flags from this http(s) address or JSON file\n"
          "  --help                this text\n" +
          startOptionsHelp();
 }
@@ -86,7 +99,7 @@ std::optional<CliOptions> parseCli(const std::vector<std::string>& args, std::st
     } else if (a == "--gles") {
       o.gles = true;
     } else if (a == "--scene" || a == "--check-scene" || a == "--play" || a == "--save-dir" ||
-               a == "--log-file" || a == "--assets" || a == "--screenshot") {
+               a == "--log-file" || a == "--assets" || a == "--screenshot" || a == "--remote-config") {
       const std::string* v = value("a value");
       if (!v) return std::nullopt;
       if (v->empty()) {
@@ -100,6 +113,7 @@ std::optional<CliOptions> parseCli(const std::vector<std::string>& args, std::st
       if (a == "--log-file") o.logFile = *v;
       if (a == "--assets") o.assets = *v;
       if (a == "--screenshot") o.screenshot = *v;
+      if (a == "--remote-config") o.remoteConfig = *v;
     } else if (a == "--bench-frames" || a == "--bench-warmup") {
       const std::string* v = value("a whole number");
       if (!v) return std::nullopt;
@@ -153,6 +167,10 @@ std::optional<CliOptions> parseCli(const std::vector<std::string>& args, std::st
       return std::nullopt;
     }
   }
+  if (std::string why = checkRemoteConfig(o.remoteConfig); !why.empty()) {
+    error = why;
+    return std::nullopt;
+  }
   if (!o.screenshot.empty() && o.frames < 0 && o.seconds < 0 && o.benchFrames == 0) {
     error = "--screenshot needs --frames N or --seconds S to know which frame to keep";
     return std::nullopt;
@@ -165,7 +183,8 @@ namespace {
 int printStore(const CliOptions& o) {
   Log log;
   log.setEcho(false);
-  SqliteStore store(o.saveDir.empty() ? SqliteStore::defaultDirectory() : std::filesystem::path(o.saveDir), log);
+  SqliteStore store(o.saveDir.empty() ? SqliteStore::defaultDirectory() : std::filesystem::path(o.saveDir),
+                    log);
   for (const auto& line : log.history()) std::fprintf(stderr, "rescue: %s\n", line.text.c_str());
   for (const auto& e : store.entries())
     std::printf("%s\t%s\t%s\n", e.key.c_str(), SqliteStore::typeName(e.type), e.value.c_str());
@@ -181,7 +200,8 @@ int failOnce(const GameHost& host, const std::string& problem) {
 }
 
 std::optional<Script> loadScript(const CliOptions& o, std::string& error) {
-  const std::filesystem::path assets = o.assets.empty() ? GameHost::findAssets() : std::filesystem::path(o.assets);
+  const std::filesystem::path assets =
+      o.assets.empty() ? GameHost::findAssets() : std::filesystem::path(o.assets);
   return Script::load(o.play, error, ScriptVocabulary::fromAssets(assets.string()));
 }
 
@@ -215,6 +235,7 @@ int runHeadless(const CliOptions& o) {
   h.saveDir = o.saveDir;
   h.seed = o.seed;
   h.logFile = o.logFile;
+  h.remoteConfig = o.remoteConfig;
   GameHost host(h);
   SceneManager& scenes = host.engine.sceneManager();
   if (!scenes.settingsOk()) return failOnce(host, scenes.settingsError());

@@ -84,6 +84,7 @@ void GameHost::makeOnlineServices() {
   if (std::string problem = adSettings.apply(settings.values); !problem.empty())
     log.error("build.json: " + problem);
   ads = std::make_unique<HouseAdNetwork>(engine, adSettings);
+  ads->setWaitForAnswers(options.headless);
   RemoteConfigSource source;
   source.location = options.remoteConfig;
   if (source.location.empty()) {
@@ -94,6 +95,7 @@ void GameHost::makeOnlineServices() {
       source.location = (options.assets / source.location).string();
   }
   remote = std::make_unique<RemoteConfigClient>(engine, source);
+  remote->setWaitForAnswers(options.headless);
 }
 
 GameHost::~GameHost() { shutdown(); }

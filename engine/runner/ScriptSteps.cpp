@@ -133,6 +133,28 @@ void runExpectScene(ScriptRunner& r, const ScriptStep& s) {
   if (active != s.args[0]) r.fail(s, "the active scene is \"" + active + "\"");
 }
 
+// "ads close|earn|click" act on the ad on screen; "ads set KEY VALUE" changes an ad setting.
+std::string checkAds(const ScriptStep& s) {
+  const std::string& a = s.args[0];
+  if (a == "close" || a == "earn" || a == "click")
+    return s.args.size() == 1 ? "" : "ads " + a + " takes nothing more";
+  if (a != "set") return "ads needs close, earn, click or set KEY VALUE";
+  if (s.args.size() != 3) return "ads set needs a KEY and a VALUE";
+  AdSettings probe;
+  return probe.set(s.args[1], s.args[2]);
+}
+
+void runAds(ScriptRunner& r, const ScriptStep& s) {
+  HouseAdNetwork& ads = *r.host().ads;
+  const std::string& a = s.args[0];
+  if (a == "set") {
+    ads.settings().set(s.args[1], s.args[2]);
+    return;
+  }
+  const bool done = a == "close" ? ads.closeNow() : a == "earn" ? ads.finishCountdown() : ads.clickNow();
+  if (!done) r.fail(s, "no full-screen ad is on screen");
+}
+
 using A = ArgKind;
 
 // name, arguments, how many are required, further check, run.
@@ -185,6 +207,7 @@ const std::vector<ScriptStepType>& table() {
       {"expect-text", {{"PATH", A::Word}, {"TEXT", A::Text}}, 1, nullptr, runExpectText},
       {"expect-store", {{"KEY", A::Word}, {"VALUE", A::Text}}, 2, nullptr, runExpectStore},
       {"expect-scene", {{"NAME", A::Scene}}, 1, nullptr, runExpectScene},
+      {"ads", {{"close|earn|click|set", A::Word}, {"KEY", A::Word}, {"VALUE", A::Word}}, 1, checkAds, runAds},
   };
   return steps;
 }

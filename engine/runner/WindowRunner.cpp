@@ -69,6 +69,7 @@ std::string openSession(Session& s, const CliOptions& o, bool hidden) {
   h.saveDir = o.saveDir;
   h.seed = o.seed;
   h.logFile = o.logFile;
+  h.remoteConfig = o.remoteConfig;
   h.screenSize = {static_cast<float>(s.window->drawableWidth()), static_cast<float>(s.window->drawableHeight())};
   h.renderer = s.renderer.get();
   s.host = std::make_unique<GameHost>(h);
