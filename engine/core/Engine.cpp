@@ -13,8 +13,7 @@ constexpr double kAutosaveSeconds = 10.0;  // real seconds between background sa
 }  // namespace
 
 Engine::Engine(const EngineConfig& config) : config_(config), random_(config.seed), scheduler_(*this) {
-  if (std::string error = loadMaterials(); !error.empty()) log().error(error);
-  scenes_ = std::make_unique<SceneManager>(*this);
+  scenes_ = std::make_unique<SceneManager>(*this);  // reads build.json and materials.json
 }
 
 Material* Engine::material(const std::string& name) {

@@ -1,10 +1,14 @@
 // assets/materials.json: the shared materials, by name.
-//   { "Road": { "shader": "Lit", "colors": {"_Color": "#404040"}, "textures": {"_MainTex": "asphalt"} }, ... }
+//   { "Road": { "shader": "Lit", "colors": {"_Color": "#404040"}, "textures": {"_MainTex": "asphalt"} }, ...
+//   }
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/core/Engine.h"
+#include "engine/scene/JsonFile.h"
 
 namespace rm {
 
@@ -34,6 +38,32 @@ std::string Material::getTag(const std::string& tag, const std::string& fallback
 namespace rm::engine {
 
 namespace {
+float number(const nlohmann::json& j, const std::string& what) {
+  if (!j.is_number()) throw std::runtime_error(what + ": expected a number, found " + jsonTypeName(j));
+  const double d = j.get<double>();
+  if (std::fabs(d) > std::numeric_limits<float>::max())
+    throw std::runtime_error(what + ": number out of range");
+  return static_cast<float>(d);
+}
+
+std::vector<float> numbers(const nlohmann::json& j, const std::string& what) {
+  if (!j.is_array())
+    throw std::runtime_error(what + ": expected an array of numbers, found " + jsonTypeName(j));
+  std::vector<float> out;
+  for (const auto& e : j) out.push_back(number(e, what));
+  return out;
+}
+
+const std::string& text(const nlohmann::json& j, const std::string& what) {
+  if (!j.is_string()) throw std::runtime_error(what + ": expected a string, found " + jsonTypeName(j));
+  return j.get_ref<const std::string&>();
+}
+
+const nlohmann::json& table(const nlohmann::json& j, const std::string& what) {
+  if (!j.is_object()) throw std::runtime_error(what + ": expected an object, found " + jsonTypeName(j));
+  return j;
+}
+
 Color parseColor(const nlohmann::json& j) {
   if (j.is_string()) {
     std::string s = j.get<std::string>();
@@ -43,7 +73,7 @@ Color parseColor(const nlohmann::json& j) {
       return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
     throw std::runtime_error("bad colour \"" + s + "\"");
   }
-  auto v = j.get<std::vector<float>>();
+  auto v = numbers(j, "a colour");
   if (v.size() != 3 && v.size() != 4) throw std::runtime_error("a colour needs 3 or 4 numbers");
   return {v[0], v[1], v[2], v.size() == 4 ? v[3] : 1.0f};
 }
@@ -57,32 +87,33 @@ std::string Engine::loadMaterials() {
   ss << in.rdbuf();
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(ss.str(), nullptr, true, true);
-  } catch (const nlohmann::json::parse_error& e) {
-    return "materials.json: " + std::string(e.what());
+    doc = parseJsonText(ss.str(), "materials.json");
+  } catch (const DataError& e) {
+    return e.what();
   }
   if (!doc.is_object()) return "materials.json: expected an object of materials by name";
   for (auto& [name, m] : doc.items()) {
     try {
       auto mat = std::make_unique<Material>();
       mat->name = name;
-      for (auto& [k, v] : m.items()) {
+      for (auto& [k, v] : table(m, "the material").items()) {
+        const std::string key = "\"" + k + "\"";
         if (k == "shader") {
-          mat->shader = v.get<std::string>();
+          mat->shader = text(v, key);
         } else if (k == "colors") {
-          for (auto& [p, c] : v.items()) mat->colors[p] = parseColor(c);
+          for (auto& [p, c] : table(v, key).items()) mat->colors[p] = parseColor(c);
         } else if (k == "floats") {
-          for (auto& [p, f] : v.items()) mat->floats[p] = f.get<float>();
+          for (auto& [p, f] : table(v, key).items()) mat->floats[p] = number(f, key + "." + p);
         } else if (k == "vectors") {
-          for (auto& [p, f] : v.items()) {
-            auto a = f.get<std::vector<float>>();
+          for (auto& [p, f] : table(v, key).items()) {
+            auto a = numbers(f, key + "." + p);
             if (a.size() != 4) throw std::runtime_error("vector \"" + p + "\" needs 4 numbers");
             mat->vectors[p] = {a[0], a[1], a[2], a[3]};
           }
         } else if (k == "textures") {
-          for (auto& [p, t] : v.items()) mat->textures[p] = t.get<std::string>();
+          for (auto& [p, t] : table(v, key).items()) mat->textures[p] = text(t, key + "." + p);
         } else if (k == "tags") {
-          for (auto& [p, t] : v.items()) mat->tags[p] = t.get<std::string>();
+          for (auto& [p, t] : table(v, key).items()) mat->tags[p] = text(t, key + "." + p);
         } else {
           throw std::runtime_error("unknown key \"" + k + "\"");
         }

@@ -8,8 +8,13 @@
 namespace rm::engine {
 
 SceneManager::SceneManager(Engine& engine) : engine_(engine), loader_(engine, *this) {
+  // A bad settings file stops the run before any scene (the runner exits with status 2).
   settingsError_ = BuildSettings::read(engine.assets() / "build.json", settings_);
   if (!settingsError_.empty()) engine.log().error(settingsError_);
+  if (std::string error = engine.loadMaterials(); !error.empty()) {
+    engine.log().error(error);
+    if (settingsError_.empty()) settingsError_ = error;
+  }
   for (auto& [button, keys] : settings_.buttons)
     for (auto& key : keys) engine.input().mapButton(button, key);
   active_ = std::make_unique<Scene>("(none)", -1);
