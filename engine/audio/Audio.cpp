@@ -1,5 +1,8 @@
 #include "engine/audio/Audio.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <vector>
 
@@ -37,31 +40,61 @@ Audio::Audio(std::unique_ptr<OutputDevice> device, std::unique_ptr<Mixer> mixer)
     : mixer_(std::move(mixer)), device_(std::move(device)) {}
 
 Audio::~Audio() {
+  if (builtins_.valid()) builtins_.wait();
   // The device goes first so its callback can no longer touch the mixer.
   device_.reset();
 }
 
 bool Audio::silent() const { return device_->silent(); }
 
+namespace {
+std::future<std::vector<AudioClip>>& preparedClips() {
+  static std::future<std::vector<AudioClip>> f;
+  return f;
+}
+std::future<std::vector<AudioClip>> synthesizeBuiltins() {
+  return std::async(std::launch::async, [] {
+    // Below the main thread: on two cores the window and the first frame come first, and the start-up
+    // scenes play no sound.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+    return synth::all(Audio::kSampleRate);
+  });
+}
+}  // namespace
+
+void Audio::prepareBuiltinClips() {
+  if (!preparedClips().valid()) preparedClips() = synthesizeBuiltins();
+}
+
 void Audio::loadBuiltinClips() {
-  // Synthesis takes a few milliseconds; do it outside the lock so the callback never stalls.
-  std::vector<AudioClip> clips = synth::all(kSampleRate);
+  // Synthesis takes about a tenth of a second, a third of the start-up: it runs beside the window
+  // and renderer set-up, outside the lock so the device callback never stalls.
+  if (builtins_.valid()) return;
+  builtins_ = preparedClips().valid() ? std::move(preparedClips()) : synthesizeBuiltins();
+}
+
+void Audio::settle() const {
+  if (!builtins_.valid()) return;
+  std::vector<AudioClip> clips = builtins_.get();
   DeviceLock lock(*device_);
   for (AudioClip& c : clips)
     if (!mixer_->findClip(c.name)) mixer_->addClip(std::move(c));
 }
 
 ClipId Audio::addClip(AudioClip clip) {
+  settle();
   DeviceLock lock(*device_);
   return mixer_->addClip(std::move(clip));
 }
 
 ClipId Audio::findClip(const std::string& name) const {
+  settle();
   DeviceLock lock(*device_);
   return mixer_->findClip(name);
 }
 
 double Audio::clipLength(ClipId clip) const {
+  settle();
   DeviceLock lock(*device_);
   const AudioClip* c = mixer_->clip(clip);
   return c ? c->length() : 0.0;

@@ -3,8 +3,10 @@
 // time, one-shot ends and loops behave the same headless. No SDL in this header.
 #pragma once
 
+#include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/Clip.h"
 
@@ -29,8 +31,12 @@ class Audio {
 
   bool silent() const;
   // Registers the synthesized game sounds ("siren", "horn", "engine", "tick", "click", "alarm",
-  // "crash", "scream", "coin", "music_menu", "music_mission"); safe to call once at start.
+  // "crash", "scream", "coin", "music_menu", "music_mission"); safe to call once at start. They are
+  // synthesized on a thread of their own while the game starts; the first clip call waits for them.
   void loadBuiltinClips();
+  // Starts that synthesis before any Audio exists (the window runner does, before opening the
+  // window); the next loadBuiltinClips takes it over.
+  static void prepareBuiltinClips();
 
   ClipId addClip(AudioClip clip);
   ClipId findClip(const std::string& name) const;
@@ -66,6 +72,10 @@ class Audio {
 
  private:
   Audio(std::unique_ptr<OutputDevice> device, std::unique_ptr<Mixer> mixer);
+  // Adds the built-in clips once their synthesis is done, before any clip is added or looked up,
+  // so they keep the first ids whatever the timing.
+  void settle() const;
+  mutable std::future<std::vector<AudioClip>> builtins_;
   std::unique_ptr<Mixer> mixer_;
   std::unique_ptr<OutputDevice> device_;
   double pendingFrames_ = 0;

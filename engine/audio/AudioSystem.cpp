@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/window/StartupTrace.h"
 #include "platform/Registry.h"
 
 namespace rm {
@@ -74,6 +75,7 @@ void AudioSystem::Voice::sync() {
 
 AudioSystem::AudioSystem(Engine& engine, audio::Backend backend)
     : engine_(engine), audio_(audio::Audio::create(backend)) {
+  window::startupMark("audio device");  // the sound card: a tenth of a second when there is none
   audio_->loadBuiltinClips();
   engine.addSystem(this);
   engine.setAudio(this);

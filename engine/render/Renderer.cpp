@@ -8,6 +8,7 @@
 #include "engine/render/RendererImpl.h"
 #include "engine/render/Sky.h"
 #include "engine/render/gl/Shaders.h"
+#include "engine/window/StartupTrace.h"
 
 namespace rm::gfx {
 
@@ -269,6 +270,7 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
       s.fonts, UiPainter::Builtins{s.white, s.circle, s.iconTexture, &s.iconAtlas},
       [self](const Image& img) { return self->createTexture(img, {false, true, false}); });
 
+  window::startupMark("renderer");  // meshes, textures, the icon atlas
   // Build the common variants now so the first frame does not stall and errors show at start.
   s.program("depth", {}, shaders::kDepthVertex, shaders::kDepthFragment);
   s.program("ui", {}, shaders::kUiVertex, shaders::kUiFragment);

@@ -16,6 +16,31 @@ std::vector<Rgba8> flipped(const Image& img) {
   return out;
 }
 
+// The smaller mip levels, each the 2x2 average of the one above, uploaded to the bound texture.
+// Built here rather than by glGenerateMipmap: software GL compiles a blit shader for that on first
+// use, a tenth of a second of the game's start-up.
+void uploadMipLevels(std::vector<Rgba8> level, int width, int height) {
+  for (int n = 1; width > 1 || height > 1; ++n) {
+    const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+    std::vector<Rgba8> next(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
+        const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
+        const Rgba8 q[4] = {level[static_cast<size_t>(y0) * width + x0], level[static_cast<size_t>(y0) * width + x1],
+                            level[static_cast<size_t>(y1) * width + x0], level[static_cast<size_t>(y1) * width + x1]};
+        auto avg = [&](uint8_t Rgba8::*c) {
+          return static_cast<uint8_t>((q[0].*c + q[1].*c + q[2].*c + q[3].*c + 2) / 4);
+        };
+        next[static_cast<size_t>(y) * w + x] = {avg(&Rgba8::r), avg(&Rgba8::g), avg(&Rgba8::b), avg(&Rgba8::a)};
+      }
+    glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+    level.swap(next);
+    width = w;
+    height = h;
+  }
+}
+
 }  // namespace
 
 // ---- resources ----
@@ -68,7 +93,7 @@ TextureId Renderer::createTexture(const Image& image, TextureParams p) {
   // Bilinear within the nearest mip level: trilinear doubles texture cost on software GL for a
   // difference that is hard to see at our texture sizes.
   const GLint min = p.mipmaps ? (p.linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST) : mag;
-  if (p.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+  if (p.mipmaps) uploadMipLevels(rows, image.width, image.height);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
   const GLint wrap = p.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -89,7 +114,7 @@ void Renderer::updateTexture(TextureId id, const Image& image) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
   GLint minFilter = 0;
   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
-  if (minFilter != GL_LINEAR && minFilter != GL_NEAREST) glGenerateMipmap(GL_TEXTURE_2D);
+  if (minFilter != GL_LINEAR && minFilter != GL_NEAREST) uploadMipLevels(rows, image.width, image.height);
   t->width = image.width;
   t->height = image.height;
 }

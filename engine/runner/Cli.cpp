@@ -11,6 +11,7 @@
 #include "engine/runner/Script.h"
 #include "engine/runner/WindowInput.h"
 #include "engine/runner/WindowRunner.h"
+#include "engine/window/StartupTrace.h"
 #include "engine/window/Window.h"
 #include "engine/scene/SceneManager.h"
 #include "platform/StartOptions.h"
@@ -246,6 +247,7 @@ int runHeadless(const CliOptions& o) {
     return 0;
   }
   if (std::string problem = startGame(host, o); !problem.empty()) return failOnce(host, problem);
+  window::startupMark("scene load");
   // Keys reach the game as the keyboard's do: held arrows drive, Escape pauses.
   WindowInput devices(host);
   std::optional<ScriptRunner> runner;
@@ -266,7 +268,7 @@ int runHeadless(const CliOptions& o) {
     }
     devices.beforeFrame();
     host.frame(static_cast<float>(o.frameTime));
-    ++frame;
+    if (++frame == 1) window::startupMark("first frame");
     elapsed += o.frameTime;
   }
   host.shutdown();
@@ -280,6 +282,7 @@ int runHeadless(const CliOptions& o) {
 }  // namespace
 
 int runCli(int argc, char** argv) {
+  window::startupMark("libraries");  // exec, loading and linking the libraries, static set-up
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto o = parseCli(args, error);

@@ -12,12 +12,14 @@
 #include <thread>
 #include <vector>
 
+#include "engine/audio/Audio.h"
 #include "engine/device/Locales.h"
 #include "engine/render/Renderer.h"
 #include "engine/runner/GameHost.h"
 #include "engine/runner/Script.h"
 #include "engine/runner/WindowInput.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/window/StartupTrace.h"
 #include "engine/window/Window.h"
 
 namespace rm::engine {
@@ -60,6 +62,7 @@ std::string openSession(Session& s, const CliOptions& o, bool hidden) {
   std::string error;
   s.renderer = gfx::Renderer::create(&error);
   if (!s.renderer) return "renderer: " + error;
+  window::startupMark("shaders");
   HostOptions h;
   h.headless = hidden;
   h.fakeClock = hidden;
@@ -73,7 +76,9 @@ std::string openSession(Session& s, const CliOptions& o, bool hidden) {
   h.screenSize = {static_cast<float>(s.window->drawableWidth()), static_cast<float>(s.window->drawableHeight())};
   h.renderer = s.renderer.get();
   s.host = std::make_unique<GameHost>(h);
-  return startGame(*s.host, o);
+  std::string problem = startGame(*s.host, o);
+  window::startupMark("scene load");
+  return problem;
 }
 
 Vec2 pointerScale(const window::Window& w) {
@@ -148,6 +153,7 @@ int play(Session& s, const CliOptions& o, std::optional<Script> script, bool hid
       shot = true;
     }
     win.swapBuffers();
+    if (frame == 1) window::startupMark("first frame");
   }
   host.shutdown();
   if (runner && runner->failed()) {
@@ -252,6 +258,7 @@ int runWindowed(const CliOptions& o) {
     ownStore = pattern;
     opts.saveDir = pattern;
   }
+  audio::Audio::prepareBuiltinClips();  // beside the window and renderer set-up
   int status = 0;
   {
     Session s;  // closed (and its store flushed) before the benchmark's directory goes

@@ -3,9 +3,11 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 
 #include "engine/window/Keys.h"
+#include "engine/window/StartupTrace.h"
 
 namespace rm::window {
 
@@ -16,8 +18,29 @@ std::string& errorText() {
   return e;
 }
 
+// With no session bus advertised (no DBUS_SESSION_BUS_ADDRESS, no $XDG_RUNTIME_DIR/bus), libdbus
+// starts one of its own through dbus-launch when SDL asks for it: half a second before the window
+// appears, and a daemon left running after the game. SDL wants the bus only for input methods and
+// screensaver inhibition, both of which live on the desktop's own bus, so with none there is nothing
+// to find: SDL is pointed at no bus while it starts (it asks once), and the environment is restored.
+struct NoBusLauncher {
+  bool set = false;
+  NoBusLauncher() {
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) return;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run) {
+      std::error_code ec;
+      if (std::filesystem::exists(std::filesystem::path(run) / "bus", ec)) return;
+    }
+    set = setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/rescue-no-session-bus", 1) == 0;
+  }
+  ~NoBusLauncher() {
+    if (set) unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  }
+};
+
 bool initVideo() {
   // SDL reference-counts subsystems, so every successful init here is paired with one quit.
+  NoBusLauncher noLauncher;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     errorText() = std::string("SDL video: ") + SDL_GetError();
     return false;
@@ -157,8 +180,9 @@ struct Window::Impl {
 
 bool Window::displayAvailable() {
   static const bool available = [] {
+    // The reference is kept: the window that follows would otherwise start the video driver again.
     if (!initVideo()) return false;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    startupMark("SDL video");
     return true;
   }();
   return available;
@@ -206,6 +230,7 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config) {
     errorText() = std::string("SDL window: ") + SDL_GetError();
     return nullptr;
   }
+  startupMark("window");
   impl->gl = SDL_GL_CreateContext(impl->window);
   if (!impl->gl) {
     errorText() = std::string(api == GlApi::Es ? "OpenGL ES 3.0 context: " : "OpenGL 3.3 core context: ") +
@@ -213,6 +238,7 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config) {
     return nullptr;
   }
   SDL_GL_MakeCurrent(impl->window, impl->gl);
+  startupMark("GL context");
   impl->offscreen = config.hidden;
   impl->fullscreen = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   // Gamepads are optional: a machine without joystick support still gets a window.
