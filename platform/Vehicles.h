@@ -63,6 +63,20 @@ class ChaseCamera final : public Component {
   }
 };
 
+// On-screen steering that follows the chosen control scheme: each frame shows the objects of the
+// current scheme and hides those of the others, so the driving screen holds one steering control.
+class ControlSchemeView final : public Behaviour {
+ public:
+  Array<Ref<GameObject>> touchButtons;
+  Array<Ref<GameObject>> tilt;
+  Array<Ref<GameObject>> steeringWheel;
+  void onEnable() override { apply(); }
+  void onFrame() override { apply(); }
+
+ private:
+  void apply();
+};
+
 class Vehicles {
  public:
   virtual ~Vehicles() = default;

@@ -22,7 +22,7 @@ void shown(GameObject& g, const std::string& path, std::map<std::string, bool>& 
 }  // namespace
 
 TEST(EngineStart, TheVehicleDrivesOnlyOnceItsEngineIsStartedByButtonKeyOrPad) {
-  for (const char* how : {"button"}) {
+  for (const char* how : {"button", "E", "GamepadY"}) {
     test::Mission m(0);
     m.seconds(3.2f);
     m.click("HUD/SkipButton");
@@ -60,13 +60,13 @@ TEST(IntroCutscene, PlayingOutLeavesTheSameThingsShownAsASkip) {
       test::Mission m(level);
       m.seconds(3.2f);
       m.click("HUD/SkipButton");
-      m.seconds(9.0f);
+      m.seconds(11.0f);
       shown(m.object("HUD"), "HUD", skipped);
       shown(m.object("Levels"), "Levels", skipped);
     }
     {
       test::Mission m(level);
-      m.seconds(12.2f);
+      m.seconds(14.2f);
       shown(m.object("HUD"), "HUD", played);
       shown(m.object("Levels"), "Levels", played);
     }

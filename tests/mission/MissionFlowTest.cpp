@@ -39,8 +39,8 @@ TEST(MissionSetup, FirstRunAppliesAndStoresTheDefaults) {
   EXPECT_EQ(m.store().getInt("Music", -1), 0);
   EXPECT_EQ(m.store().getInt("Quality", -1), 0);
   EXPECT_EQ(m.store().getInt("Siran", -1), 0);
-  EXPECT_TRUE(m.object("HUD/RccCanvas/Controls/Mark0").activeSelf());
-  EXPECT_FALSE(m.object("HUD/RccCanvas/Controls/Mark1").activeSelf());
+  EXPECT_TRUE(m.object("HUD/PausePannel/Controls/Mark0").activeSelf());
+  EXPECT_FALSE(m.object("HUD/PausePannel/Controls/Mark1").activeSelf());
   EXPECT_EQ(m.engine().vehicles().controlType(), ControlType::SteeringWheel);
   EXPECT_FALSE(m.object("Vehicles/Ambulance").getComponent<AudioSource>()->enabled()) << "siren off";
   EXPECT_FLOAT_EQ(m.object("Sounds/Music").getComponent<AudioSource>()->volume, 1.0f);
@@ -72,9 +72,9 @@ TEST(MissionSetup, SavedSettingsOutsideTheirRangeChangeNothing) {
     m.engine().sceneManager().loadNow("SampleScene");
     m.frames(1);
     EXPECT_EQ(m.engine().vehicles().controlType(), c.type) << c.controller;
-    EXPECT_EQ(m.object("HUD/RccCanvas/Controls/Mark0").activeSelf(), c.mark0) << c.controller;
+    EXPECT_EQ(m.object("HUD/PausePannel/Controls/Mark0").activeSelf(), c.mark0) << c.controller;
     EXPECT_EQ(m.object("Sounds/Music").getComponent<AudioSource>()->volume == 1.0f, c.musicOn) << c.music;
-    EXPECT_EQ(m.object("HUD/RccCanvas/Quality/Mark0").activeSelf(), c.qualityMark0) << c.quality;
+    EXPECT_EQ(m.object("HUD/PausePannel/Quality/Mark0").activeSelf(), c.qualityMark0) << c.quality;
     EXPECT_EQ(m.object("Vehicles/Ambulance").getComponent<AudioSource>()->enabled(), c.sirenOn) << c.siren;
     EXPECT_EQ(m.store().getInt("MobileController"), c.controller) << "an unknown scheme is not rewritten";
   }
@@ -109,15 +109,16 @@ TEST(MissionSetup, SettingsButtonsAndSpeedLevels) {
   EXPECT_FLOAT_EQ(truck.engineTorque, 70.0f);
   EXPECT_FLOAT_EQ(m.object("Vehicles/Ambulance").getComponent<VehicleController>()->maxSpeed, 55.0f)
       << "every vehicle changes";
-  m.click("HUD/RccCanvas/Music/MusicOff0");
+  m.click("HUD/RccCanvas/Pause");  // the in-mission settings are on the pause panel
+  m.click("HUD/PausePannel/Music/MusicOff0");
   EXPECT_EQ(m.store().getInt("Music"), 1);
-  EXPECT_FALSE(m.object("HUD/RccCanvas/Music/MusicOff0").getComponent<Button>()->interactable);
-  EXPECT_TRUE(m.object("HUD/RccCanvas/Music/MusicOn0").getComponent<Button>()->interactable);
+  EXPECT_FALSE(m.object("HUD/PausePannel/Music/MusicOff0").getComponent<Button>()->interactable);
+  EXPECT_TRUE(m.object("HUD/PausePannel/Music/MusicOn0").getComponent<Button>()->interactable);
   EXPECT_FLOAT_EQ(m.object("Sounds/Music").getComponent<AudioSource>()->volume, 0.0f);
-  m.click("HUD/RccCanvas/Quality/High");
+  m.click("HUD/PausePannel/Quality/High");
   EXPECT_EQ(m.engine().renderSettings().qualityLevel, 2);
   EXPECT_EQ(m.store().getInt("Quality"), 2);
-  m.click("HUD/RccCanvas/Controls/Next");  // steering wheel -> touch buttons
+  m.click("HUD/PausePannel/Controls/Next");  // steering wheel -> touch buttons
   EXPECT_EQ(m.engine().vehicles().controlType(), ControlType::TouchButtons);
   EXPECT_EQ(m.store().getInt("MobileController"), 1);
 }
