@@ -1,8 +1,8 @@
 #include "engine/runner/Cli.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -11,9 +11,9 @@
 #include "engine/runner/Script.h"
 #include "engine/runner/WindowInput.h"
 #include "engine/runner/WindowRunner.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/window/StartupTrace.h"
 #include "engine/window/Window.h"
-#include "engine/scene/SceneManager.h"
 #include "platform/StartOptions.h"
 
 namespace rm::engine {
@@ -33,7 +33,6 @@ int fail(const std::string& message) {
   std::fprintf(stderr, "rescue: %s\n", message.c_str());
   return 2;
 }
-
 
 bool displayPresent() {
   const char* x = std::getenv("DISPLAY");
@@ -181,15 +180,43 @@ std::optional<CliOptions> parseCli(const std::vector<std::string>& args, std::st
 
 namespace {
 
+// Tabs, newlines and backslashes in keys and texts are escaped, so each entry stays one line of
+// three tab-separated fields.
+std::string escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+// Only reads: a damaged or unusable store is reported (exit status 1), never moved or repaired.
 int printStore(const CliOptions& o) {
   Log log;
   log.setEcho(false);
+  log.keepHistory(true);
   SqliteStore store(o.saveDir.empty() ? SqliteStore::defaultDirectory() : std::filesystem::path(o.saveDir),
-                    log);
+                    log, SqliteStore::Access::ReadOnly);
   for (const auto& line : log.history()) std::fprintf(stderr, "rescue: %s\n", line.text.c_str());
   for (const auto& e : store.entries())
-    std::printf("%s\t%s\t%s\n", e.key.c_str(), SqliteStore::typeName(e.type), e.value.c_str());
-  return 0;
+    std::printf("%s\t%s\t%s\n", escaped(e.key).c_str(), SqliteStore::typeName(e.type),
+                escaped(e.value).c_str());
+  return log.errorCount() > 0 ? 1 : 0;
 }
 
 }  // namespace

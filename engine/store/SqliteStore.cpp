@@ -12,9 +12,12 @@
 
 namespace rm {
 
-SqliteStore::SqliteStore(std::filesystem::path dir, Log& log)
-    : dir_(std::move(dir)), file_(dir_ / "store.db"), log_(log) {
-  open();
+SqliteStore::SqliteStore(std::filesystem::path dir, Log& log, Access access)
+    : dir_(std::move(dir)), file_(dir_ / "store.db"), log_(log), access_(access) {
+  if (access_ == Access::ReadOnly)
+    openForReading();
+  else
+    open();
 }
 
 SqliteStore::~SqliteStore() {
@@ -104,6 +107,21 @@ void SqliteStore::setLockWaitMs(int ms) {
 
 namespace {
 
+template <class T>
+std::string_view bytesOf(const T& v) {
+  return {reinterpret_cast<const char*>(&v), sizeof v};
+}
+
+// The sum of a value as flush() binds it: ints as 64-bit integers, floats as doubles.
+int64_t valueChecksum(const std::string& key, const std::variant<int, float, std::string>& value) {
+  const int type = static_cast<int>(value.index());
+  if (const int* iv = std::get_if<int>(&value))
+    return SqliteStore::checksum(key, type, bytesOf(int64_t{*iv}));
+  if (const float* fv = std::get_if<float>(&value))
+    return SqliteStore::checksum(key, type, bytesOf(static_cast<double>(*fv)));
+  return SqliteStore::checksum(key, type, std::get<std::string>(value));
+}
+
 bool stepDone(sqlite3_stmt* st) {
   int rc = sqlite3_step(st);
   sqlite3_reset(st);
@@ -135,8 +153,14 @@ void SqliteStore::flush() {
       sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
     }
     ok = stepDone(upsert_);
+    if (ok) {
+      sqlite3_bind_text(upsertSum_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+      sqlite3_bind_int64(upsertSum_, 2, valueChecksum(key, value));
+      ok = stepDone(upsertSum_);
+    }
   }
   sqlite3_clear_bindings(upsert_);
+  sqlite3_clear_bindings(upsertSum_);
   if (ok) ok = stepDone(commit_);
   if (!ok) {
     // Keep every change marked dirty: the next flush tries them all again.
@@ -155,6 +179,22 @@ void SqliteStore::flush() {
 }
 
 // ---- inspection ---------------------------------------------------------------------
+
+// FNV-1a over the key, the type and the value's bytes.
+int64_t SqliteStore::checksum(std::string_view key, int type, std::string_view valueBytes) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](std::string_view bytes) {
+    for (unsigned char c : bytes) {
+      h ^= c;
+      h *= 1099511628211ull;
+    }
+  };
+  mix(key);
+  const char sep[2] = {0, static_cast<char>(type)};
+  mix({sep, 2});
+  mix(valueBytes);
+  return static_cast<int64_t>(h);
+}
 
 const char* SqliteStore::typeName(StoreType type) {
   switch (type) {

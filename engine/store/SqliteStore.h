@@ -3,11 +3,18 @@
 // On disk (dir/store.db, write-ahead journal, synchronous=FULL so a commit survives a kill or a
 // power cut):
 //   CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value NOT NULL) WITHOUT ROWID
+//   CREATE TABLE kv_sum(key TEXT PRIMARY KEY NOT NULL, sum INTEGER) WITHOUT ROWID
 // `type` is the rm::StoreType number (0 int, 1 float, 2 text); `value` holds an INTEGER, a REAL
 // or a TEXT to match. PRAGMA application_id marks the file as ours and user_version its layout.
+// `kv_sum` holds a checksum of each row's key, type and value: a row whose bytes changed on disk
+// is dropped (and reported once) instead of loading under a changed key or with a changed value.
+// A trigger resets the sum to NULL when a build without checksums writes a row; NULL is not
+// checked, so stores from before the checksums, and rows such builds wrote, still load.
 //
 // A file that is not such a database is moved aside (never deleted) and the store starts empty.
-// If the directory cannot be used at all, the store keeps working in memory only.
+// A store that can be read but not written is loaded and kept in memory (with a warning); if the
+// directory cannot be used at all, the store keeps working in memory only. A read-only store
+// (Access::ReadOnly, for inspecting) never creates, moves or repairs anything; it only logs.
 #pragma once
 
 #include <ctime>
@@ -34,7 +41,8 @@ class SqliteStore final : public Store {
     std::string value;  // ints in decimal, floats in shortest round-trip form, texts as they are
   };
 
-  SqliteStore(std::filesystem::path dir, Log& log);
+  enum class Access { ReadWrite, ReadOnly };
+  SqliteStore(std::filesystem::path dir, Log& log, Access access = Access::ReadWrite);
   // Flushes what is still unsaved.
   ~SqliteStore() override;
   SqliteStore(const SqliteStore&) = delete;
@@ -52,6 +60,9 @@ class SqliteStore final : public Store {
   // $XDG_DATA_HOME/rescue-missions, else $HOME/.local/share/rescue-missions.
   static std::filesystem::path defaultDirectory();
   static const char* typeName(StoreType type);
+  // The checksum kept for a row: `valueBytes` is an int as int64_t, a float as a double, a text
+  // as its bytes (in the machine's byte order).
+  static int64_t checksum(std::string_view key, int type, std::string_view valueBytes);
   // Where a damaged `file` goes: "<file>.damaged-YYYYMMDD-HHMMSS" (UTC), with "-2", "-3", ...
   // appended while that name is taken.
   static std::filesystem::path asideName(const std::filesystem::path& file, std::time_t when);
@@ -87,11 +98,15 @@ class SqliteStore final : public Store {
   const Value* find(std::string_view key) const;
 
   void open();
-  OpenResult tryOpen(std::string& reason);
+  void openForReading();
+  bool loadWithoutWriting(std::string& reason);
+  OpenResult tryOpen(std::string& reason, bool writable = true);
   OpenResult classify(int code, std::string& reason) const;
   OpenResult createLayout(std::string& reason);
-  OpenResult checkLayout(std::string& reason);
-  OpenResult loadRows(std::string& reason);
+  OpenResult checkLayout(std::string& reason, bool& fresh);
+  OpenResult addChecksums(std::string& reason);
+  OpenResult loadRows(std::string& reason, std::vector<std::string>& corrupt);
+  void dropRows(const std::vector<std::string>& keys, bool writable);
   bool prepareStatements(std::string& reason);
   void moveAside(const std::string& reason);
   void close();
@@ -100,9 +115,12 @@ class SqliteStore final : public Store {
   std::filesystem::path dir_;
   std::filesystem::path file_;
   Log& log_;
+  Access access_;
+  bool summed_ = false;  // the file has the kv_sum table
   sqlite3* db_ = nullptr;
   sqlite3_stmt* begin_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* upsertSum_ = nullptr;
   sqlite3_stmt* commit_ = nullptr;
   sqlite3_stmt* rollback_ = nullptr;
   std::unordered_map<std::string, Slot, KeyHash, std::equal_to<>> values_;

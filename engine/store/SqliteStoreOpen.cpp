@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 
 #include "engine/store/SqliteStore.h"
 
@@ -46,6 +47,33 @@ SqliteStore::OpenResult SqliteStore::classify(int code, std::string& reason) con
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? OpenResult::Damaged : OpenResult::Unusable;
 }
 
+// Inspection only: no directory made, nothing moved, nothing written; problems are logged.
+void SqliteStore::openForReading() {
+  std::error_code ec;
+  if (!std::filesystem::exists(file_, ec)) return;  // nothing saved yet
+  std::string reason;
+  OpenResult result = tryOpen(reason, false);
+  close();
+  if (result == OpenResult::Ok) return;
+  values_.clear();
+  log_.error("store: " + file_.string() +
+             (result == OpenResult::Damaged ? " is damaged (" : " cannot be read (") + reason + ")");
+}
+
+// A store that can be read but not written: its values are played with, nothing is kept.
+bool SqliteStore::loadWithoutWriting(std::string& reason) {
+  std::string why;
+  const bool ok = tryOpen(why, false) == OpenResult::Ok;
+  close();
+  if (!ok) {
+    values_.clear();
+    return false;
+  }
+  log_.warning("store: cannot write to " + file_.string() + " (" + reason +
+               "); the saved progress is loaded, but progress made now will not be kept");
+  return true;
+}
+
 void SqliteStore::open() {
   std::error_code ec;
   std::filesystem::create_directories(dir_, ec);
@@ -60,6 +88,8 @@ void SqliteStore::open() {
   close();
   values_.clear();
   if (result == OpenResult::Unusable) {
+    std::error_code ec;
+    if (std::filesystem::exists(file_, ec) && loadWithoutWriting(reason)) return;
     log_.error("store: cannot use " + file_.string() + " (" + reason +
                "); keeping saved state in memory only");
     return;
@@ -67,8 +97,40 @@ void SqliteStore::open() {
   moveAside(reason);
 }
 
-SqliteStore::OpenResult SqliteStore::tryOpen(std::string& reason) {
-  int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+namespace {
+
+// A URI that opens `file` for reading as an unchanging file: no lock, no shared-memory file.
+std::string immutableUri(const std::string& file) {
+  std::string uri = "file:";
+  for (char c : file) {
+    if (c == '%' || c == '?' || c == '#') {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+      uri += hex;
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+}  // namespace
+
+SqliteStore::OpenResult SqliteStore::tryOpen(std::string& reason, bool writable) {
+  int rc = SQLITE_OK;
+  std::error_code ec;
+  const auto wal = std::filesystem::path(file_.string() + "-wal");
+  if (writable) {
+    rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  } else if (!std::filesystem::exists(wal, ec) || std::filesystem::file_size(wal, ec) == 0) {
+    // With no journal left over (the game checkpoints on quit) the file alone is the whole store:
+    // reading it as unchanging leaves no journal or shared-memory file behind, and works in a
+    // directory that cannot be written.
+    rc = sqlite3_open_v2(immutableUri(file_.string()).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                         nullptr);
+  } else {
+    rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+  }
   if (rc != SQLITE_OK) return classify(rc, reason);
   sqlite3_extended_result_codes(db_, 1);
   // Another copy of the game may be mid-commit; wait for it rather than give up on saving.
@@ -87,7 +149,19 @@ SqliteStore::OpenResult SqliteStore::tryOpen(std::string& reason) {
   sqlite3_finalize(st);
   if (rc != SQLITE_OK) return classify(rc, reason);
 
-  if (OpenResult r = checkLayout(reason); r != OpenResult::Ok) return r;
+  bool fresh = false;
+  if (OpenResult r = checkLayout(reason, fresh); r != OpenResult::Ok) return r;
+  // Still only reading: the rows are checked before anything is written.
+  std::vector<std::string> corrupt;
+  if (!fresh)
+    if (OpenResult r = loadRows(reason, corrupt); r != OpenResult::Ok) return r;
+  if (!writable) {
+    if (!corrupt.empty()) dropRows(corrupt, false);
+    return OpenResult::Ok;
+  }
+  if (fresh)
+    if (OpenResult r = createLayout(reason); r != OpenResult::Ok) return r;
+  if (OpenResult r = addChecksums(reason); r != OpenResult::Ok) return r;
   // WAL with a full sync on commit: a flush is one append plus one fsync, and survives a kill
   // of the process or a power cut once flush() returns.
   int64_t ignored = 0;
@@ -95,22 +169,26 @@ SqliteStore::OpenResult SqliteStore::tryOpen(std::string& reason) {
   if (rc == SQLITE_DONE) rc = SQLITE_OK;
   if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return classify(rc, reason);
-  if (OpenResult r = loadRows(reason); r != OpenResult::Ok) return r;
+  if (!corrupt.empty()) dropRows(corrupt, true);
   if (!prepareStatements(reason)) return OpenResult::Unusable;
   sqlite3_commit_hook(db_, &SqliteStore::onCommit, this);
   return OpenResult::Ok;
 }
 
-SqliteStore::OpenResult SqliteStore::checkLayout(std::string& reason) {
-  int64_t appId = 0, version = 0, tables = 0, kvTables = 0;
+SqliteStore::OpenResult SqliteStore::checkLayout(std::string& reason, bool& fresh) {
+  int64_t appId = 0, version = 0, tables = 0, kvTables = 0, sumTables = 0;
   int rc = queryInt(db_, "PRAGMA application_id", appId);
   if (rc == SQLITE_OK) rc = queryInt(db_, "PRAGMA user_version", version);
   if (rc == SQLITE_OK) rc = queryInt(db_, "SELECT count(*) FROM sqlite_schema", tables);
   if (rc == SQLITE_OK)
     rc = queryInt(db_, "SELECT count(*) FROM sqlite_schema WHERE type='table' AND name='kv'", kvTables);
+  if (rc == SQLITE_OK)
+    rc = queryInt(db_, "SELECT count(*) FROM sqlite_schema WHERE type='table' AND name='kv_sum'", sumTables);
   if (rc != SQLITE_OK) return classify(rc, reason);
 
-  if (tables == 0 && appId == 0 && version == 0) return createLayout(reason);
+  summed_ = sumTables == 1;
+  fresh = tables == 0 && appId == 0 && version == 0;
+  if (fresh) return OpenResult::Ok;
   if (appId != kApplicationId) {
     reason = "not a Rescue Missions store";
     return OpenResult::Damaged;
@@ -153,9 +231,64 @@ SqliteStore::OpenResult SqliteStore::createLayout(std::string& reason) {
   return rc == SQLITE_OK ? OpenResult::Ok : classify(rc, reason);
 }
 
-SqliteStore::OpenResult SqliteStore::loadRows(std::string& reason) {
+// The sum table comes with every store this build opens for writing. A store from before it gets
+// a NULL sum for each row it holds (not checked), and the trigger marks rows that builds without
+// checksums write from then on.
+SqliteStore::OpenResult SqliteStore::addChecksums(std::string& reason) {
+  if (summed_) return OpenResult::Ok;
+  const char* sql =
+      "BEGIN;"
+      "CREATE TABLE kv_sum(key TEXT PRIMARY KEY NOT NULL, sum INTEGER) WITHOUT ROWID;"
+      "INSERT INTO kv_sum(key, sum) SELECT key, NULL FROM kv;"
+      "CREATE TRIGGER kv_unsummed AFTER INSERT ON kv BEGIN "
+      "INSERT OR REPLACE INTO kv_sum(key, sum) VALUES(NEW.key, NULL); END;"
+      "COMMIT;";
+  int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return classify(rc, reason);
+  }
+  summed_ = true;
+  return OpenResult::Ok;
+}
+
+namespace {
+
+template <class T>
+std::string_view bytesOf(const T& v) {
+  return {reinterpret_cast<const char*>(&v), sizeof v};
+}
+
+// Whether a row's checksum holds: a row of a summed store without a sum row has lost its key.
+bool sumHolds(sqlite3_stmt* st, const std::string& key, int64_t type, int storage) {
+  if (sqlite3_column_int(st, 3) == 0) return false;  // no sum row for this key
+  if (sqlite3_column_type(st, 4) == SQLITE_NULL) return true;
+  int64_t i = 0;
+  double d = 0;
+  std::string_view bytes;
+  if (storage == SQLITE_INTEGER) {
+    i = sqlite3_column_int64(st, 2);
+    // A float row holding an integral value another program wrote counts as that double.
+    d = static_cast<double>(i);
+    bytes = type == static_cast<int64_t>(StoreType::Float) ? bytesOf(d) : bytesOf(i);
+  } else if (storage == SQLITE_FLOAT) {
+    d = sqlite3_column_double(st, 2);
+    bytes = bytesOf(d);
+  } else {
+    bytes = {reinterpret_cast<const char*>(sqlite3_column_blob(st, 2)),
+             static_cast<size_t>(sqlite3_column_bytes(st, 2))};
+  }
+  return SqliteStore::checksum(key, static_cast<int>(type), bytes) == sqlite3_column_int64(st, 4);
+}
+
+}  // namespace
+
+SqliteStore::OpenResult SqliteStore::loadRows(std::string& reason, std::vector<std::string>& corrupt) {
   sqlite3_stmt* st = nullptr;
-  int rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM kv", -1, &st, nullptr);
+  const char* sql = summed_ ? "SELECT kv.key, kv.type, kv.value, s.key IS NOT NULL, s.sum FROM kv "
+                              "LEFT JOIN kv_sum AS s ON s.key = kv.key"
+                            : "SELECT key, type, value FROM kv";
+  int rc = sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
   while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
     rc = SQLITE_OK;
     if (sqlite3_column_type(st, 0) != SQLITE_TEXT) {
@@ -166,6 +299,10 @@ SqliteStore::OpenResult SqliteStore::loadRows(std::string& reason) {
                     static_cast<size_t>(sqlite3_column_bytes(st, 0)));
     int64_t type = sqlite3_column_type(st, 1) == SQLITE_INTEGER ? sqlite3_column_int64(st, 1) : -1;
     int storage = sqlite3_column_type(st, 2);
+    if (summed_ && !sumHolds(st, key, type, storage)) {
+      corrupt.push_back(std::move(key));
+      continue;
+    }
     Value value;
     if (type == static_cast<int64_t>(StoreType::Int) && storage == SQLITE_INTEGER &&
         sqlite3_column_int64(st, 2) >= INT_MIN && sqlite3_column_int64(st, 2) <= INT_MAX) {
@@ -188,6 +325,27 @@ SqliteStore::OpenResult SqliteStore::loadRows(std::string& reason) {
   return OpenResult::Ok;
 }
 
+// Values whose bytes changed on disk are reported and treated as absent. A writable store
+// deletes them too, so the report comes once and not on every start.
+void SqliteStore::dropRows(const std::vector<std::string>& keys, bool writable) {
+  std::string names;
+  for (size_t i = 0; i < keys.size() && i < 5; ++i) names += (i ? ", \"" : "\"") + printable(keys[i]) + "\"";
+  if (keys.size() > 5) names += ", ...";
+  log_.error("store: " + std::to_string(keys.size()) + " saved value(s) in " + file_.string() +
+             " failed their checksum and were dropped: " + names);
+  if (!writable) return;
+  sqlite3_stmt* del = nullptr;
+  if (sqlite3_prepare_v2(db_, "DELETE FROM kv WHERE key = ?", -1, &del, nullptr) != SQLITE_OK) return;
+  sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+  for (const std::string& key : keys) {
+    sqlite3_bind_text(del, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_step(del);
+    sqlite3_reset(del);
+  }
+  sqlite3_finalize(del);
+  sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+}
+
 bool SqliteStore::prepareStatements(std::string& reason) {
   // Prepared once: a flush only binds and steps.
   const struct {
@@ -196,6 +354,7 @@ bool SqliteStore::prepareStatements(std::string& reason) {
   } statements[] = {
       {&begin_, "BEGIN IMMEDIATE"},
       {&upsert_, "INSERT OR REPLACE INTO kv(key, type, value) VALUES(?, ?, ?)"},
+      {&upsertSum_, "INSERT OR REPLACE INTO kv_sum(key, sum) VALUES(?, ?)"},
       {&commit_, "COMMIT"},
       {&rollback_, "ROLLBACK"},
   };
@@ -209,7 +368,7 @@ bool SqliteStore::prepareStatements(std::string& reason) {
 }
 
 void SqliteStore::close() {
-  for (sqlite3_stmt** st : {&begin_, &upsert_, &commit_, &rollback_}) {
+  for (sqlite3_stmt** st : {&begin_, &upsert_, &upsertSum_, &commit_, &rollback_}) {
     sqlite3_finalize(*st);
     *st = nullptr;
   }

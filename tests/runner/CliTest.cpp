@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sys/wait.h>
 
+#include "engine/store/SqliteStore.h"
 #include "support/RunRescue.h"
 #include "support/TempDir.h"
 
@@ -114,4 +115,35 @@ TEST(Cli, DamagedStoreIsMovedAsideAndTheGameGoesOn) {
   for (auto& e : std::filesystem::directory_iterator(dir / "save"))
     aside += e.path().filename().string().rfind("store.db.damaged-", 0) == 0;
   EXPECT_EQ(aside, 1);
+}
+
+// --print-store only reads: it reports a damaged store (exit status 1) and leaves it where it is,
+// makes no directory, and escapes what would break its one-entry-a-line format.
+TEST(Cli, PrintStoreOnlyReadsAndReports) {
+  rm::test::TempDir dir;
+  const auto save = dir / "save";
+  Outcome missing = run("--print-store --save-dir " + save.string());
+  EXPECT_EQ(missing.status, 0) << missing.out;
+  EXPECT_EQ(missing.out, "");
+  EXPECT_FALSE(std::filesystem::exists(save)) << "no directory made";
+
+  {
+    rm::Log log;
+    log.setEcho(false);
+    rm::SqliteStore store(save, log);
+    store.setString("note\twith tab", "line one\nline two \\ end");
+  }
+  Outcome escaped = stdoutOf("--print-store --save-dir " + save.string());
+  EXPECT_EQ(escaped.status, 0);
+  EXPECT_EQ(escaped.out, "note\\twith tab\ttext\tline one\\nline two \\\\ end\n");
+
+  std::ofstream(save / "store.db", std::ios::trunc) << "not a database at all, but bytes that got in the way";
+  Outcome damaged = run("--print-store --save-dir " + save.string());
+  EXPECT_EQ(damaged.status, 1);
+  EXPECT_NE(damaged.out.find("rescue: store: " + (save / "store.db").string() + " is damaged"), std::string::npos)
+      << damaged.out;
+  EXPECT_EQ(stdoutOf("--print-store --save-dir " + save.string()).out, "") << "errors go to standard error";
+  int files = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(save)) ++files;
+  EXPECT_EQ(files, 1) << "nothing moved aside or made";
 }

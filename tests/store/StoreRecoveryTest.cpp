@@ -79,7 +79,8 @@ TEST(SqliteStore, DamagedFileIsMovedAsideIntactAndTheStoreStartsEmpty) {
        [](const std::filesystem::path& f) {
          QuietLog quiet;
          { SqliteStore(f.parent_path(), quiet).setInt("coins", 5); }
-         execSql(f, "UPDATE kv SET type = 7");
+         // As a store from before the checksums would hold it (they would catch the change).
+         execSql(f, "DROP TRIGGER kv_unsummed; DROP TABLE kv_sum; UPDATE kv SET type = 7");
        },
        "key \"coins\" holds a value that does not match its type"},
       {"truncated store",

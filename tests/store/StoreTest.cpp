@@ -156,8 +156,8 @@ TEST(SqliteStore, FlushIsOneTransactionOfOnlyTheChangedKeys) {
   store.flush();
   EXPECT_EQ(store.transactionsCommitted(), start + 1);
 
-  // Another program edits a row the store did not change since: the next flush leaves it be.
-  execSql(store.file(), "UPDATE kv SET value = 77 WHERE key = 'untouched'");
+  // An older build writes a row the store did not change since: the next flush leaves it be.
+  execSql(store.file(), "INSERT OR REPLACE INTO kv VALUES('untouched', 0, 77)");
   store.setInt("levvvel5", 500);
   store.flush();
   EXPECT_EQ(store.transactionsCommitted(), start + 2);
