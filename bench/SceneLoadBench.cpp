@@ -46,6 +46,19 @@ std::string generatedScene(int objects) {
   return s + "]}";
 }
 
+// Flat: every root with a child and a reference to the next root, the shape that used to grow
+// quadratically (each reference searched the list of roots).
+std::string flatScene(int objects) {
+  std::string s = R"({"objects": [)";
+  const int roots = objects / 2;
+  for (int i = 0; i < roots; ++i) {
+    if (i) s += ",";
+    s += R"({"name": "O)" + std::to_string(i) + R"(", "components": [{"type": "BenchCrate", "link": "O)" +
+         std::to_string((i + 1) % roots) + R"(/Child"}], "children": [{"name": "Child"}]})";
+  }
+  return s + "]}";
+}
+
 struct LoadGame {
   std::filesystem::path dir;
   std::unique_ptr<engine::GameHost> host;
@@ -109,3 +122,17 @@ static void BM_SceneLoadInstances(benchmark::State& state) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SceneLoadInstances)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+static void BM_SceneLoadFlat(benchmark::State& state) {
+  LoadGame game(flatScene(static_cast<int>(state.range(0))));
+  int objects = 0;
+  for (auto _ : state) {
+    if (!game.host->engine.sceneManager().loadNow("S")) state.SkipWithError("load failed");
+    objects = game.host->engine.sceneManager().liveObjectCount();
+  }
+  state.counters["objects"] = objects;
+  state.counters["per_object"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * objects,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SceneLoadFlat)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -130,18 +130,24 @@ void SceneManager::switchTo(PendingLoad& p) {
   if (p.operation) p.operation->setDone();
 }
 
-void SceneManager::unloadActive() {
-  std::vector<GameObject*> roots = active_->rootObjects();
-  for (GameObject* r : roots) engine_.destroyNow(*r);
-  active_->rootsInternal().clear();
+namespace {
+// Destroys a scene's roots in scene order. The list is reversed first so that each root leaves from
+// its back, which keeps unloading a scene of many roots linear.
+void destroyRoots(Engine& engine, Scene& scene) {
+  auto& list = scene.rootsInternal();
+  std::reverse(list.begin(), list.end());
+  const std::vector<GameObject*> inOrder(list.rbegin(), list.rend());
+  for (GameObject* r : inOrder) engine.destroyNow(*r);
+  list.clear();
 }
+}  // namespace
+
+void SceneManager::unloadActive() { destroyRoots(engine_, *active_); }
 
 void SceneManager::unloadEverything() {
   pending_.reset();
-  unloadActive();
-  std::vector<GameObject*> roots = persistent_->rootObjects();
-  for (GameObject* r : roots) engine_.destroyNow(*r);
-  persistent_->rootsInternal().clear();
+  destroyRoots(engine_, *active_);
+  destroyRoots(engine_, *persistent_);
   // Staged leftovers (never part of a scene).
   std::vector<GameObject*> rest;
   for (auto& [p, o] : owned_)
@@ -170,7 +176,8 @@ void SceneManager::forget(GameObject& go) {
     p->detachChildInternal(&go.transform());
   } else if (Scene* s = go.scene()) {
     auto& roots = s->rootsInternal();
-    roots.erase(std::remove(roots.begin(), roots.end(), &go), roots.end());
+    auto it = std::find(roots.rbegin(), roots.rend(), &go);  // an unloading scene's next root is last
+    if (it != roots.rend()) roots.erase(std::next(it).base());
   }
   owned_.erase(&go);
 }
