@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/scene/GltfImport.h"
 #include "engine/scene/JsonFieldReader.h"
 #include "engine/scene/JsonFile.h"
 #include "engine/scene/ObjectIndex.h"
@@ -27,6 +28,7 @@ std::string SceneLoader::templateNameProblem(const std::string& name) {
 }
 
 std::filesystem::path SceneLoader::templateFile(const std::string& name) const {
+  if (gltf::isModelName(name)) return engine_.assets() / "templates" / name;
   return engine_.assets() / "templates" / (name + ".json");
 }
 
@@ -38,10 +40,13 @@ bool SceneLoader::templateExists(const std::string& name) const {
 }
 
 std::shared_ptr<const json> SceneLoader::templateDocument(const std::string& name, std::string& label) {
-  label = "templates/" + name + ".json";
+  const bool model = gltf::isModelName(name);
+  label = "templates/" + name + (model ? "" : ".json");
   auto it = templateCache_.find(name);
   if (it != templateCache_.end()) return it->second;
-  auto doc = parseJsonFile(templateFile(name), label);
+  auto doc = model ? std::make_shared<const json>(gltf::importTemplate(
+                         templateFile(name), name, label, engine_.material("Paint") ? "Paint" : ""))
+                   : parseJsonFile(templateFile(name), label);
   templateCache_[name] = doc;
   return doc;
 }
@@ -79,7 +84,6 @@ GameObject& SceneLoader::stageTemplate(const std::string& name, LoadContext& out
     failAt(outer, here, "templates nest deeper than " + std::to_string(kMaxTemplateDepth) + " levels");
   if (!templateExists(name)) failAt(outer, where, "no template " + inQuotes(name) + " in assets/templates");
 
-  // Another source of templates (an imported model file) becomes one more branch here.
   std::string label;
   auto doc = templateDocument(name, label);
   LoadContext ctx{label, true, {}, {}};

@@ -179,3 +179,59 @@ TEST(Gltf, BadFilesGiveOneErrorNamingTheFileAndTheFault) {
     }
   }
 }
+
+namespace {
+
+std::string slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+const std::filesystem::path kModels = std::filesystem::path(RM_SOURCE_DIR) / "assets/templates/models";
+
+}  // namespace
+
+// The sample glTF is the shaped buoy written by the exporter; RM_WRITE_SAMPLES=1 rewrites it.
+TEST(Gltf, TheSampleFileIsTheExportOfTheShapedBuoy) {
+  test::TestGame::Setup s;
+  s.scenes = {{"S", R"({"objects": [{"name": "Buoy", "template": "models/Buoy"}]})"}};
+  s.templates = {{"models/Buoy", slurp(kModels / "Buoy.json")}};
+  s.materials = slurp(std::filesystem::path(RM_SOURCE_DIR) / "assets/materials.json");
+  test::TestGame g(s);
+  ASSERT_TRUE(g.start("S")) << g.log().history().back().text;
+  test::TempDir dir;
+  std::string error;
+  ASSERT_TRUE(engine::gltf::exportModel(*g.find("Buoy"), dir / "Buoy.gltf", &error)) << error;
+  if (std::getenv("RM_WRITE_SAMPLES"))
+    std::filesystem::copy_file(dir / "Buoy.gltf", kModels / "Buoy.gltf",
+                               std::filesystem::copy_options::overwrite_existing);
+  EXPECT_EQ(slurp(dir / "Buoy.gltf"), slurp(kModels / "Buoy.gltf"))
+      << "the buoy changed: RM_WRITE_SAMPLES=1 ./build/ci/tests/rescue-tests --gtest_filter=Gltf.TheSample*";
+}
+
+TEST(Gltf, AModelFileIsATemplateWithOverridesAndABadOneFailsTheLoadNamingIt) {
+  test::TestGame::Setup s;
+  s.scenes = {{"S", R"({"objects": [{"name": "Harbour", "children": [
+      {"name": "B1", "template": "models/Buoy.gltf", "position": [2, 0, 5]},
+      {"name": "B2", "template": "models/Buoy.gltf", "position": [-2, 0, 5],
+       "overrides": [{"path": "Buoy/Lamp", "type": "MeshRenderer", "color": [0, 1, 0, 1]}]}]}]})"},
+              {"Bad", R"({"objects": [{"name": "B", "template": "models/Broken.glb"}]})"}};
+  s.materials = slurp(std::filesystem::path(RM_SOURCE_DIR) / "assets/materials.json");
+  test::TestGame g(s);
+  g.write("assets/templates/models/Buoy.gltf", slurp(kModels / "Buoy.gltf"));
+  g.write("assets/templates/models/Broken.glb", "glTF\x02");
+  ASSERT_TRUE(g.start("S")) << g.log().history().back().text;
+  EXPECT_LT(Vec3::distance(g.find("Harbour/B2")->transform().position(), {-2, 0, 5}), 1e-5f);
+  const auto& lamp1 = g.component<MeshRenderer>("Harbour/B1/Buoy/Lamp");
+  const auto& lamp2 = g.component<MeshRenderer>("Harbour/B2/Buoy/Lamp");
+  EXPECT_EQ(lamp1.shape().kind, ShapeKind::Imported);
+  EXPECT_EQ(lamp1.shapeIdInternal(), lamp2.shapeIdInternal()) << "both instances draw one mesh";
+  EXPECT_NEAR(lamp1.color.g, 0.9f, 1e-4f);
+  EXPECT_EQ(lamp2.color, (Color{0, 1, 0, 1}));
+  EXPECT_NEAR(g.find("Harbour/B1/Buoy/Lamp")->transform().position().y, 0.85f, 1e-4f);
+  EXPECT_EQ(g.errorLines(), 0);
+
+  EXPECT_FALSE(g.start("Bad"));
+  const std::string line = g.log().history().back().text;
+  EXPECT_NE(line.find("templates/models/Broken.glb: "), std::string::npos) << line;
+}

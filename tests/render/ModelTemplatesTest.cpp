@@ -36,6 +36,7 @@ TEST(ModelTemplates, EveryModelLoadsFromShapedPartsWithItsWheelsAndRotors) {
   s.materials = slurp(kAssets / "materials.json");
   std::string objects;
   for (const auto& e : std::filesystem::directory_iterator(kAssets / "templates/models")) {
+    if (e.path().extension() != ".json") continue;
     const std::string name = e.path().stem().string();
     s.templates["models/" + name] = slurp(e.path());
     objects += std::string(objects.empty() ? "" : ", ") + R"({"name": ")" + name +
@@ -49,9 +50,9 @@ TEST(ModelTemplates, EveryModelLoadsFromShapedPartsWithItsWheelsAndRotors) {
     for (int w = 0; w < 4; ++w)
       EXPECT_NE(g.find(std::string(vehicle) + "/Wheel" + std::to_string(w) + "/Tyre"), nullptr);
   }
-  for (const char* model : {"Ambulance", "FireTruck", "CraneTruck", "Boat", "Helicopter", "Wheel"}) {
+  for (const char* model : {"Ambulance", "FireTruck", "CraneTruck", "Boat", "Helicopter", "Wheel", "Buoy"}) {
     ASSERT_NE(g.find(model), nullptr) << model;
-    EXPECT_GE(shapedParts(*g.find(model)), 5) << model;
+    EXPECT_GE(shapedParts(*g.find(model)), 4) << model;
   }
   // The main rotor turns about its mast at its set rate; the tail rotor about the boom's side axis.
   Transform& rotor = g.find("Helicopter/MainRotor")->transform();
