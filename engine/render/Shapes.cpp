@@ -343,7 +343,8 @@ MeshData generate(const Shape& s) {
       return m;
     case ShapeKind::RoundedBox:
       if (s.radius <= 0) return mesh::box(s.size);
-      m = roundedBox(s.size, s.radius, segmentsOr(s.segments, 4));
+      // Small roundings (trim, lamps) read the same with half the rings.
+      m = roundedBox(s.size, s.radius, segmentsOr(s.segments, s.radius < 0.06f ? 2 : 4));
       break;
     case ShapeKind::Wedge: {
       // A ramp across X: full height at the back (-Z), down to the front bottom edge.
