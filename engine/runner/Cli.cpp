@@ -72,6 +72,7 @@ std::string cliUsage() {
          "                        headless runs draw it in a hidden window\n"
          "  --bench-frames N      frames per second over N frames at each quality level\n"
          "  --bench-warmup N      frames played before each measurement (default 60)\n"
+         "  --size WxH            window size in pixels (default 1280x720; 2340x1080 is a tall phone)\n"
          "  --gles                draw on an OpenGL ES 3.0 context instead of OpenGL 3.3 core\n"
          "                        (the environment variable RM_GLES=1 does the same)\n"
          "  --remote-config URL|FILE  take the remote flags from this http(s) address or JSON file\n"
@@ -114,6 +115,18 @@ std::optional<CliOptions> parseCli(const std::vector<std::string>& args, std::st
       if (a == "--assets") o.assets = *v;
       if (a == "--screenshot") o.screenshot = *v;
       if (a == "--remote-config") o.remoteConfig = *v;
+    } else if (a == "--size") {
+      const std::string* v = value("a size WxH");
+      if (!v) return std::nullopt;
+      const size_t x = v->find('x');
+      long long w = 0, h = 0;
+      if (x == std::string::npos || !toNumber(v->substr(0, x), w) || !toNumber(v->substr(x + 1), h) || w < 64 ||
+          h < 64 || w > 8192 || h > 8192) {
+        error = "--size needs a size WxH from 64x64 to 8192x8192, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.width = static_cast<int>(w);
+      o.height = static_cast<int>(h);
     } else if (a == "--bench-frames" || a == "--bench-warmup") {
       const std::string* v = value("a whole number");
       if (!v) return std::nullopt;

@@ -30,6 +30,7 @@ struct CliOptions {
   long long benchFrames = 0;  // > 0: frames per second at each quality level, then exit
   long long benchWarmup = 60;  // frames played before each measurement (past an opening cutscene, say)
   bool gles = false;          // draw on an OpenGL ES 3.0 context (also RM_GLES=1)
+  int width = 1280, height = 720;  // the window's (or hidden window's) size in pixels
 };
 
 class GameHost;

@@ -31,7 +31,6 @@ using SteadyClock = std::chrono::steady_clock;
 // Real frame times longer than this (a breakpoint, a dragged window) count as this long, so the
 // game does not leap ahead.
 constexpr float kMaxFrameTime = 0.1f;
-constexpr int kWidth = 1280, kHeight = 720;
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "rescue: %s\n", message.c_str());
@@ -49,11 +48,11 @@ struct Session {
 // locale. A shown window is the game as people play it.
 std::string openSession(Session& s, const CliOptions& o, bool hidden) {
   if (hidden) {
-    s.window = window::Window::createOffscreen(kWidth, kHeight, o.gles ? window::GlApi::Es : window::GlApi::Core);
+    s.window = window::Window::createOffscreen(o.width, o.height, o.gles ? window::GlApi::Es : window::GlApi::Core);
   } else {
     window::WindowConfig c;
-    c.width = kWidth;
-    c.height = kHeight;
+    c.width = o.width;
+    c.height = o.height;
     c.vsync = o.benchFrames == 0;
     c.gl = o.gles ? window::GlApi::Es : window::GlApi::Core;
     s.window = window::Window::create(c);

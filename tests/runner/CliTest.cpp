@@ -42,6 +42,7 @@ TEST(Cli, ExitStatusTellsHowTheRunEnded) {
       {"--frames", 2, "rescue: --frames needs a whole number"},
       {"--headless --frames many", 2, "--frames needs a whole number >= 0, not \"many\""},
       {"--bogus", 2, "unknown option \"--bogus\""},
+      {"--headless --frames 1 --size 2340" + save, 2, "--size needs a size WxH from 64x64 to 8192x8192, not \"2340\""},
       {"--headless", 2, "needs --frames, --seconds or --play"},
       {"--headless --frames 1 --scene demo" + save, 2, "no scene \"demo\" in the build list"},
       {"--headless --frames 1 --scene SampleScene --level 7" + save, 2, "--level needs a whole number from 0 to 4"},
