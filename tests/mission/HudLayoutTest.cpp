@@ -1,7 +1,7 @@
 // The gameplay HUD as a player sees it on a 16:9 and a 19.5:9 screen. In every state the game
 // reaches (the intro, the level start, driving, each panel over the driving screen, the crane's and
-// the water cannon's controls) no two controls that can be pressed overlap, and nothing drawn
-// leaves the screen.
+// the water cannon's controls) no two controls that can be pressed overlap, nothing is drawn over
+// a control, and nothing drawn leaves the screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -98,6 +98,13 @@ struct Walk : test::Mission {
       if (!contains(whole, rects[i])) problems.push_back(where + pathOf(*order[i]) + " leaves the screen");
       if (isControl(*order[i])) controls.push_back(i);
     }
+    // Pictures and texts that let presses through still hide what they are drawn over.
+    for (size_t c : controls)
+      for (size_t j = c + 1; j < order.size(); ++j) {
+        GameObject& over = *order[j];
+        if (!isDrawn(over) || insideControl(over) || overlap(rects[c], rects[j]) <= 1.0f) continue;
+        problems.push_back(where + pathOf(over) + " is drawn over " + pathOf(*order[c]));
+      }
     for (size_t a = 0; a < controls.size(); ++a)
       for (size_t b = a + 1; b < controls.size(); ++b) {
         GameObject& ga = *order[controls[a]];
