@@ -1,5 +1,6 @@
 #include "engine/audio/Audio.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -57,7 +58,11 @@ std::future<std::vector<AudioClip>> synthesizeBuiltins() {
     // Below the main thread: on two cores the window and the first frame come first, and the start-up
     // scenes play no sound.
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
-    return synth::all(Audio::kSampleRate);
+    std::vector<AudioClip> clips = synth::all(Audio::kSampleRate);
+    // The synthesis' scratch was freed into this thread's own malloc arena, where nothing else would
+    // reuse it: hand those pages back.
+    malloc_trim(0);
+    return clips;
   });
 }
 }  // namespace
