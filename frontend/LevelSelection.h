@@ -20,6 +20,7 @@ class LevelSelection : public rm::Behaviour {
   void onCreate() override { instance = this; }
   void onStart() override;
   void OnLevelClicked(int LevelS);
+  static bool unlocked(const rm::Store& store, int level);
 
  private:
   rm::Sequence startMission();

@@ -105,9 +105,11 @@ void mainmeu::onStart() {
   }
 }
 
+// The sliders follow the saved volumes without calling back: the music's own volume changes only
+// when the player moves its slider (the hub's music switch may have silenced it).
 void mainmeu::onFrame() {
-  musicslider->setValue(store().getFloat("musicVolume", 0.0f));
-  soundslider->setValue(store().getFloat("Volume", 0.0f));
+  musicslider->setValueWithoutNotify(store().getFloat("musicVolume", 0.0f));
+  soundslider->setValueWithoutNotify(store().getFloat("Volume", 0.0f));
   services().audio().setVolume(store().getFloat("Volume", 0.0f));
 }
 

@@ -105,6 +105,16 @@ void runExpectActive(ScriptRunner& r, const ScriptStep& s) {
     r.fail(s, "\"" + s.args[0] + "\" is " + (go->activeInHierarchy() ? "active" : "inactive"));
 }
 
+// A vehicle that drove: the object is at least METRES from the point X Y Z (world space).
+void runExpectFar(ScriptRunner& r, const ScriptStep& s) {
+  GameObject* go = objectAt(r, s, s.args[0]);
+  if (!go) return;
+  const Vec3 from{static_cast<float>(s.numbers[1]), static_cast<float>(s.numbers[2]),
+                  static_cast<float>(s.numbers[3])};
+  const float d = (go->transform().position() - from).length();
+  if (d < s.numbers[4]) r.fail(s, "\"" + s.args[0] + "\" is only " + std::to_string(d) + " m from there");
+}
+
 void runExpectText(ScriptRunner& r, const ScriptStep& s) {
   GameObject* go = objectAt(r, s, s.args[0]);
   if (!go) return;
@@ -208,6 +218,15 @@ const std::vector<ScriptStepType>& table() {
       {"expect-store", {{"KEY", A::Word}, {"VALUE", A::Text}}, 2, nullptr, runExpectStore},
       {"expect-scene", {{"NAME", A::Scene}}, 1, nullptr, runExpectScene},
       {"ads", {{"close|earn|click|set", A::Word}, {"KEY", A::Word}, {"VALUE", A::Word}}, 1, checkAds, runAds},
+      {"expect-far",
+       {{"PATH", A::Word},
+        {"X", A::Number, -kMaxPixels, kMaxPixels},
+        {"Y", A::Number, -kMaxPixels, kMaxPixels},
+        {"Z", A::Number, -kMaxPixels, kMaxPixels},
+        {"METRES", A::Number, 0, kMaxPixels}},
+       5,
+       nullptr,
+       runExpectFar},
   };
   return steps;
 }

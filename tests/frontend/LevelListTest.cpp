@@ -86,19 +86,21 @@ struct Levels {
 TEST(LevelList, OnlyAnExactOneUnlocksAndTheListNeverLocks) {
   Levels l([](Store& s) {
     s.setInt("levvvel1", 1);
-    s.setInt("levvvel2", 2);
+    s.setInt("levvvel3", 2);
     s.setInt("levvvel10", 1);
     s.setInt("levvvel0", 0);
-    s.setInt("levvvel010", 1);  // not a key of any level
+    s.setInt("levvvel08", 1);  // not a key of any level
   });
   l.modes().mode1();
   l.game.frames(1);
   EXPECT_TRUE(l.open(0)) << "level 0 is drawn open and a 0 does not lock it";
   EXPECT_TRUE(l.open(1));
-  EXPECT_FALSE(l.open(2)) << "2 is not 1";
-  EXPECT_FALSE(l.open(3));
+  EXPECT_TRUE(l.open(2)) << "level 1 was completed";
+  EXPECT_FALSE(l.open(3)) << "2 is not 1";
+  EXPECT_FALSE(l.open(4)) << "level 3's 2 does not count as completed either";
+  EXPECT_FALSE(l.open(9)) << "\"levvvel08\" is no level's key";
   EXPECT_TRUE(l.open(10)) << "\"levvvel10\"";
-  EXPECT_FALSE(l.open(11));
+  EXPECT_TRUE(l.open(11)) << "the one after level 10";
   EXPECT_TRUE(l.game.component<Animator>("Levels").enabled()) << "the scroll hint plays";
   l.game.component<ScrolanimationLVL>("Levels").Scroll();
   EXPECT_FALSE(l.game.component<Animator>("Levels").enabled());
@@ -130,7 +132,7 @@ TEST(LevelList, APickLoadsTheMissionFourSecondsLaterWithThatLevel) {
   EXPECT_EQ(LevelSelection::LevelNo, 3);
   EXPECT_FALSE(l.on("Menu"));
   EXPECT_TRUE(l.on("Loading"));
-  EXPECT_NE(l.game.host->ui.click(*l.game.find("Levels/L4")), "") << "a locked level cannot be pressed";
+  EXPECT_NE(l.game.host->ui.click(*l.game.find("Levels/L6")), "") << "a locked level cannot be pressed";
   l.game.frames(4 * 60 - 2);
   EXPECT_EQ(l.game.engine().sceneManager().activeScene().name(), "MainMenu");
   l.game.frames(4);

@@ -124,7 +124,10 @@ TEST(MainMenu, FirstLaunchOpensTheProfileWithDefaultSettings) {
   EXPECT_EQ(m.store().getInt("Once1", 0), 1);
   m.game.frames(1);
   EXPECT_FLOAT_EQ(m.game.component<Slider>("MusicSlider").value(), 1.0f);
-  EXPECT_FLOAT_EQ(m.game.component<AudioSource>("Music").volume, 1.0f);
+  EXPECT_FLOAT_EQ(m.game.component<AudioSource>("Music").volume, 1.0f) << "music on";
+  m.game.component<Slider>("MusicSlider").setValue(0.3f);
+  EXPECT_FLOAT_EQ(m.game.component<AudioSource>("Music").volume, 0.3f);
+  EXPECT_FLOAT_EQ(m.store().getFloat("musicVolume", 0), 0.3f);
   // Both steering keys read 0: the steering wheel, highlighted on both controllers; low quality;
   // music on; no badge while every flag is off.
   EXPECT_EQ(m.game.engine().vehicles().controlType(), ControlType::SteeringWheel);
@@ -175,7 +178,8 @@ TEST(MainMenu, ReturningPlayerGetsHomeAndTheSavedSettings) {
   EXPECT_TRUE(m.on("Quality/Q2"));
   EXPECT_EQ(m.game.engine().renderSettings().qualityLevel, 2);
   EXPECT_TRUE(m.on("Hub/SoundOff"));
-  EXPECT_FLOAT_EQ(m.game.component<AudioSource>("Music").volume, 0.5f) << "the music slider's saved value";
+  EXPECT_FLOAT_EQ(m.game.component<Slider>("MusicSlider").value(), 0.5f);
+  EXPECT_FLOAT_EQ(m.game.component<AudioSource>("Music").volume, 0.0f) << "music switched off on the hub";
   EXPECT_FLOAT_EQ(m.game.engine().audio().volume(), 0.25f);
   EXPECT_EQ(m.game.component<Text>("Hub/Coins").text, "4200");
   EXPECT_EQ(m.game.component<Text>("Hub/Name").text, "Ada");

@@ -262,11 +262,13 @@ TEST(Interruptions, RestartHomeAndNext) {
     m.gm().Home();
     m.seconds(4.2f);
     EXPECT_EQ(m.engine().scenes().activeScene().name(), "MainMenu");
-    // Flushed: a store opened on the same file sees it.
+    // The menu saw the one-shot message (it opens on its return view) and consumed it, flushed.
+    m.frames(1);
+    EXPECT_TRUE(m.active("ReturnCamera"));
     Log quiet;
     quiet.setEcho(false);
     SqliteStore reopened(m.dir_ / "save", quiet);
-    EXPECT_EQ(reopened.getInt("panesl"), 1);
+    EXPECT_EQ(reopened.getInt("panesl", -1), 0);
   }
   struct Case {
     int level;
@@ -280,7 +282,9 @@ TEST(Interruptions, RestartHomeAndNext) {
     EXPECT_EQ(LevelSelection::LevelNo, c.nextLevel) << c.level;
     EXPECT_EQ(m.engine().scenes().activeScene().name(), c.scene) << c.level;
     if (c.level == 4) {
-      EXPECT_EQ(m.store().getInt("panesl"), 1);
+      m.frames(1);
+      EXPECT_TRUE(m.active("ReturnCamera")) << "the menu is entered as from a mission";
+      EXPECT_EQ(m.store().getInt("panesl", -1), 0);
     }
   }
 }
