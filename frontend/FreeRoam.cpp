@@ -31,6 +31,8 @@ void FreeRoam::onStart() {
   vehicles[chosen]->setActive(true);
   auto* car = vehicles[chosen]->getComponent<VehicleController>();
   services().vehicles().registerPlayerVehicle(car);
+  // Free roam has no start-up ritual: the engine is running when the map opens.
+  if (car) car->startEngine();
   if (camera) camera->setTarget(car);
   // The same key the missions read, so the map drives as the last mission did.
   static const ControlType schemes[3] = {ControlType::SteeringWheel, ControlType::TouchButtons,

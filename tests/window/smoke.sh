@@ -10,11 +10,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 command -v xvfb-run >/dev/null || { echo "xvfb-run not found: skipped"; exit 77; }
 mkdir -p "$out"
 export LIBGL_ALWAYS_SOFTWARE=1
-runs=("Splash" "MainMenu" "Demo" "SampleScene 0" "SampleScene 1" "SampleScene 2" "SampleScene 3" "SampleScene 4")
+runs=("Splash" "MainMenu" "VehicleSelection" "Open World" "Off_Road" "Demo" "SampleScene 0" "SampleScene 1" "SampleScene 2" "SampleScene 3" "SampleScene 4")
 failed=0
 for run in "${runs[@]}"; do
-  read -r scene level <<<"$run"
-  name=$scene${level:+-$level}
+  # "SampleScene 2" is a scene and a level; "Open World" is one scene name.
+  scene=$run level=
+  if [[ $run =~ ^(.*)\ ([0-9]+)$ ]]; then scene=${BASH_REMATCH[1]} level=${BASH_REMATCH[2]}; fi
+  name=${scene// /_}${level:+-$level}
   args=(--scene "$scene" --frames 120 --screenshot "$out/$name.png" --save-dir "$out/save")
   [[ -n ${level:-} ]] && args+=(--level "$level")
   log=$(xvfb-run -a -s "-screen 0 1280x720x24" "$rescue" "${args[@]}" 2>&1)
