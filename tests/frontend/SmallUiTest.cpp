@@ -92,3 +92,24 @@ TEST(SmallUi, TabAppliesTheVisibilityThenFlipsItAndTheImageHidesAtStart) {
   ui.game.frames(1);
   EXPECT_EQ(ui.game.engine().sceneManager().activeScene().name(), "MainMenu");
 }
+
+TEST(SmallUi, EveryButtonUnderTheClickSoundClicks) {
+  test::TestGame game(
+      "S",
+      test::sceneText(Json::array({object(
+          "Canvas", true,
+          Json::array({component("Canvas"), component("RectTransform"),
+                       component("AudioSource", {{"clip", "click"}, {"playOnEnable", false}}),
+                       component("ClickSound")}),
+          Json::array({object("Page", false, {},
+                              Json::array({object("Ok", true,
+                                                  Json::array({component("RectTransform"), component("Image"),
+                                                               component("Button")}))}))}))})));
+  ASSERT_TRUE(game.start("S"));
+  game.frames(1);
+  game.find("Canvas/Page")->setActive(true);  // a page shown later clicks too
+  EXPECT_FALSE(game.component<AudioSource>("Canvas").isPlaying());
+  ASSERT_EQ(game.host->ui.click(*game.find("Canvas/Page/Ok")), "");
+  EXPECT_TRUE(game.component<AudioSource>("Canvas").isPlaying());
+  EXPECT_EQ(game.errorLines(), 0);
+}
