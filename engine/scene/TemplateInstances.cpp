@@ -96,6 +96,14 @@ GameObject& SceneLoader::stageTemplate(const std::string& name, LoadContext& out
       if (k != "object") failAt(ctx, "top level", "unknown key " + inQuotes(k));
     root = &buildObject(doc->at("object"), ctx, nullptr, "", depth);
     resolveBelow(ctx.refs, *root);
+  } catch (const DataError& e) {
+    templateChain_.pop_back();
+    if (root) scenes_.deleteStaged(*root);
+    // A mistake inside a template also names the instance of the scene file that brought it in.
+    const std::string what = e.what();
+    if (!outer.isTemplate && !instancePath.empty() && what.rfind(outer.label + ":", 0) != 0)
+      throw DataError(what + " (instance " + inQuotes(instancePath) + " in " + outer.label + ")");
+    throw;
   } catch (...) {
     templateChain_.pop_back();
     if (root) scenes_.deleteStaged(*root);

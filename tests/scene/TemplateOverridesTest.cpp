@@ -142,8 +142,7 @@ std::vector<BadInput> badInputs() {
       {"UnknownField", siren(R"({"path": "Label", "type": "Text", "txt": "x"})"), kTemplates,
        sirenAt + R"(override "Label", component "Text", field "txt": unknown field)"},
       {"WrongType", siren(R"({"path": "Label", "type": "Text", "text": 5})"), kTemplates,
-       sirenAt +
-           R"(override "Label", component "Text", field "text": expected a string, found an integer)"},
+       sirenAt + R"(override "Label", component "Text", field "text": expected a string, found an integer)"},
       {"ComponentNotOnPart", siren(R"({"path": "Label", "type": "Image", "enabled": false})"), kTemplates,
        sirenAt + R"(override "Label", component "Image": that part has no Image component)"},
       {"ComponentIndexBeyond", siren(R"({"path": "Label", "type": "Text", "index": 2, "text": "x"})"),
@@ -161,6 +160,11 @@ std::vector<BadInput> badInputs() {
        {{"ui/Button",
          R"({"object": {"name": "B", "components": [{"type": "Tally", "target": "/Nowhere"}]}})"}},
        R"(templates/ui/Button.json: object "B", component "Tally", field "target": no object at path "/Nowhere" )"
+       R"((instance "HUD/Siren" in scenes/Bad.json))"},
+      {"MistakeInsideTemplateNamesTheInstance",
+       siren(""),
+       {{"ui/Button", R"({"object": {"name": "B", "components": [{"type": "Text", "txt": "x"}]}})"}},
+       R"(templates/ui/Button.json: object "B", component "Text": unknown field "txt" )"
        R"((instance "HUD/Siren" in scenes/Bad.json))"},
       {"CycleDirect",
        R"({"objects": [{"name": "A", "template": "loop/A"}]})",
@@ -238,7 +242,8 @@ TEST(TemplateOverrides, CodeInstantiatingABadTemplateGetsOneError) {
   auto& scenes = game.engine().scenes();
   EXPECT_THROW(scenes.instantiate(TemplateRef{"ui/Button"}, {}, Quat::identity()), DataError)
       << "Manager has no Tally";
-  EXPECT_TRUE(game.log().contains("field \"onClick[0].target\": object \"/Manager\" lacks a Tally component"));
+  EXPECT_TRUE(
+      game.log().contains("field \"onClick[0].target\": object \"/Manager\" lacks a Tally component"));
   EXPECT_THROW(scenes.instantiate(TemplateRef{"loop"}, {}, Quat::identity()), DataError);
   EXPECT_TRUE(game.log().contains("template \"loop\" includes itself: loop -> loop"));
   EXPECT_THROW(scenes.instantiate(TemplateRef{"../x"}, {}, Quat::identity()), DataError);
