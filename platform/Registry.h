@@ -127,7 +127,7 @@ struct BoundCall {
   Ref<Component> target;
   Ref<GameObject> targetObject;  // for the built-in object operations ("SetActive")
   const OperationDesc* operation = nullptr;
-  std::string objectOperation;  // "SetActive" when targetObject is used
+  std::string objectOperation;  // "SetActive" when targetObject is used; "SetEnabled" on target
   OpArg arg;
   // For extra arguments supplied by the event itself (a slider's value).
   bool useEventArg = false;

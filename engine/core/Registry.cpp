@@ -69,6 +69,12 @@ std::vector<const ComponentType*> ComponentRegistry::all() const {
 
 namespace {
 void invokeCall(const BoundCall& call, const OpArg* eventArg) {
+  if (call.objectOperation == "SetEnabled") {
+    Component* c = call.target.get();
+    if (!c) return;
+    c->services().guarded(c, "event SetEnabled", [&] { c->setEnabled(call.arg.b); });
+    return;
+  }
   if (!call.objectOperation.empty()) {
     GameObject* go = call.targetObject.get();
     if (!go) return;  // the bound object is gone: nothing to call
@@ -141,6 +147,7 @@ void FieldCodec<Color>::read(FieldReader& r, Color& v) {
 
 // {"target": "Canvas/Manager", "component": "GameManger", "op": "Pause", "arg": 3}
 // {"target": "Canvas/Panel", "op": "SetActive", "arg": false}
+// {"target": "Player", "component": "LevelTimer", "op": "SetEnabled", "arg": true}
 void FieldCodec<BoundCall>::read(FieldReader& r, BoundCall& v) {
   if (!r.isObject()) r.fail("expected a bound call {\"target\", \"component\", \"op\", \"arg\"}");
   for (const std::string& n : r.memberNames())
@@ -177,11 +184,18 @@ void FieldCodec<BoundCall>::read(FieldReader& r, BoundCall& v) {
     const ComponentType* type = ComponentRegistry::instance().find(component);
     if (!type) r.fail("unknown component type \"" + component + "\"");
     const OperationDesc* desc = type->operation(op);
-    if (!desc) r.fail("unknown operation \"" + op + "\" on " + component);
-    v.operation = desc;
-    readArg(desc->arg);
-    // Without "arg", float, int and string operations receive the event's own value (a slider's).
-    if (!hasArg && desc->arg != ArgKind::None) v.useEventArg = true;
+    if (!desc && op == "SetEnabled") {
+      // Every component can be switched on and off, as its "enabled" key does in scene files.
+      v.objectOperation = op;
+      readArg(ArgKind::Bool);
+      if (!hasArg) r.fail("SetEnabled needs \"arg\": true or false");
+    } else {
+      if (!desc) r.fail("unknown operation \"" + op + "\" on " + component);
+      v.operation = desc;
+      readArg(desc->arg);
+      // Without "arg", float, int and string operations receive the event's own value (a slider's).
+      if (!hasArg && desc->arg != ArgKind::None) v.useEventArg = true;
+    }
     hasTarget = r.member("target", [&](FieldReader& m) {
       m.reference("a " + component + " component", [&v, component](GameObject& go) {
         Component* c = go.getComponent(component);

@@ -109,6 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "field \"onClick[0]\": unknown operation \"Jump\" on Holder"},
         BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Button", "onClick": [{"target": "A", "component": "Holder", "op": "Add", "arg": "two"}]}]}]})",
                  "field \"onClick[0].arg\": expected an integer"},
+        BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Button", "onClick": [{"target": "A", "component": "Button", "op": "SetEnabled"}]}]}]})",
+                 "field \"onClick[0]\": SetEnabled needs \"arg\": true or false"},
         BadScene{R"({"objects": [{"name": "A", "tag": "Nonsense"}]})", "object \"A\": unknown tag \"Nonsense\""},
         BadScene{R"({"objects": [{"name": "A", "template": "Missing"}]})", "no template \"Missing\""},
         BadScene{R"({"objects": [{"name": "A", "colour": [1, 2, 3]}]})", "object \"A\": unknown key \"colour\""},

@@ -1,9 +1,11 @@
-// What a new player ran into in the missions: a vehicle that drove before its engine was started,
-// cinema bars left over the HUD by an intro that played out, and traffic standing on the sea.
+// What a new player ran into in the missions: a vehicle that drove (and a countdown that ran) before
+// its engine was started, cinema bars left over the HUD by an intro that played out, and traffic
+// standing on the sea.
 #include <gtest/gtest.h>
 
 #include <map>
 
+#include "mission/LevelTimer.h"
 #include "platform/Physics.h"
 #include "platform/Vehicles.h"
 #include "support/Mission.h"
@@ -35,6 +37,8 @@ TEST(EngineStart, TheVehicleDrivesOnlyOnceItsEngineIsStartedByButtonKeyOrPad) {
     EXPECT_LT((car.transform().position() - start).length(), 0.3f)
         << how << ": full throttle with the engine off";
     EXPECT_FALSE(m.active("HUD/RccCanvas")) << how;
+    LevelTimer& timer = *car.getComponent<LevelTimer>();
+    EXPECT_FALSE(timer.enabled()) << how << ": the countdown waits for the engine";
 
     if (std::string(how) == "button") {
       m.click("HUD/StartEngine");
@@ -50,6 +54,7 @@ TEST(EngineStart, TheVehicleDrivesOnlyOnceItsEngineIsStartedByButtonKeyOrPad) {
     const Vec3 started = car.transform().position();
     m.seconds(2.0f);
     EXPECT_GT((car.transform().position() - started).length(), 3.0f) << how;
+    EXPECT_NEAR(timer.currentTime, timer.totalTime - 2.0f, 0.1f) << how << ": counting since the start";
   }
 }
 
@@ -88,4 +93,23 @@ TEST(Traffic, EveryCarOfEveryLevelStandsOnGround) {
     }
   }
   EXPECT_GT(cars, 0);
+}
+
+TEST(Briefing, LeavesWhenTheEngineStartsOrAfterEightSeconds) {
+  {
+    test::Mission m(4);
+    m.seconds(5.2f);  // the intro plays out
+    ASSERT_TRUE(m.active("HUD/Description2"));
+    m.engine().input().pressKey("E");
+    m.frames(1);
+    EXPECT_FALSE(m.active("HUD/Description2")) << "driving off puts the briefing away";
+    EXPECT_TRUE(m.active("HUD/RccCanvas"));
+  }
+  test::Mission m(3);
+  m.seconds(5.2f);
+  ASSERT_TRUE(m.active("HUD/Description1"));
+  m.seconds(7.5f);
+  EXPECT_TRUE(m.active("HUD/Description1"));
+  m.seconds(1.0f);
+  EXPECT_FALSE(m.active("HUD/Description1")) << "nothing waits under a later message";
 }

@@ -175,6 +175,7 @@ TEST(LevelTimer, TextFormat) {
 
 TEST(LevelTimer, OfferOpensAtOneSecondAndDecliningFailsWithoutCoins) {
   Playing m(0);
+  m.frames(1);  // the countdown starts with the engine
   m.store().setInt("ONE", 100);
   auto& timer = *m.object("Vehicles/Ambulance").getComponent<LevelTimer>();
   EXPECT_EQ(m.object("HUD/RccCanvas/TimerText").getComponent<Text>()->text, "0:59");

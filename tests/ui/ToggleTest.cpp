@@ -97,3 +97,17 @@ TEST(UiPrefabs, EachLoadsFromItsFileAndItsWidgetWorks) {
   EXPECT_TRUE(g.find("Canvas/Mirror/Checkmark")->activeSelf()) << "each instance has its own checkmark";
   EXPECT_EQ(g.errorLines(), 0);
 }
+
+TEST(BoundCalls, SetEnabledSwitchesAnyComponent) {
+  const char* scene = R"({"objects": [
+    {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}], "children": [
+      {"name": "Start", "components": [
+         {"type": "RectTransform"}, {"type": "Image"},
+         {"type": "Button", "onClick": [{"target": "Canvas/Box", "component": "Toggle", "op": "SetEnabled", "arg": true}]}]},
+      {"name": "Box", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Toggle", "enabled": false}]}]}]})";
+  test::TestGame g("S", scene);
+  ASSERT_TRUE(g.start("S"));
+  EXPECT_FALSE(g.component<Toggle>("Canvas/Box").enabled());
+  g.host->ui.click(*g.find("Canvas/Start"));
+  EXPECT_TRUE(g.component<Toggle>("Canvas/Box").enabled());
+}
