@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/Writers.h"
 #include "engine/store/SqliteStore.h"
 
 namespace {
@@ -19,7 +20,7 @@ struct BenchDir {
 // Writes go to memory only; this must stay far below a frame's budget.
 void BM_StoreSetIntExistingKey(benchmark::State& state) {
   BenchDir dir;
-  rm::Log log;
+  rm::engine::EngineLog log;
   log.setEcho(false);
   rm::SqliteStore store(dir.path, log);
   for (int i = 0; i < 500; ++i) store.setInt(rm::indexedKey("levvvel", i), 0);
@@ -35,7 +36,7 @@ BENCHMARK(BM_StoreSetIntExistingKey);
 // One durable transaction of 100 changed keys, including the fsync of the journal.
 void BM_StoreFlush100ChangedKeys(benchmark::State& state) {
   BenchDir dir;
-  rm::Log log;
+  rm::engine::EngineLog log;
   log.setEcho(false);
   rm::SqliteStore store(dir.path, log);
   std::string keys[100];

@@ -110,10 +110,9 @@ class Animator final : public Component {
   void rewind() { setTime(0.0f); }
   bool finished() const { return finished_; }
 
-  // ---- engine side ----
-  void advance(float dt);
-
  private:
+  friend class engine::Access;
+  void advance(float dt);
   std::vector<std::pair<std::string, bool>> bools_;  // a handful per animator: a flat list
   float time_ = 0.0f;
   bool fresh_ = true;  // playback starts at time_: the events right there are still to come
@@ -145,11 +144,10 @@ class Timeline final : public Component {
   // way are skipped, those exactly at `t` fire when playback goes on from there.
   void setTime(float t);
 
-  // ---- engine side ----
+ private:
+  friend class engine::Access;
   void advance(float dt);
   void activated();
-
- private:
   void pose();
   PlayState state_ = PlayState::Stopped;
   float time_ = 0.0f;

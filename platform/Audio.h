@@ -26,7 +26,9 @@ class AudioSource final : public Component {
   bool isPlaying() const;
   double time() const;
 
-  void* link = nullptr;  // engine side
+ private:
+  friend class engine::Access;
+  void* link_ = nullptr;  // the audio system's voice
 };
 
 // The global listener: master volume and pause for every source.

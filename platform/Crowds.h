@@ -39,7 +39,8 @@ class PathFollower final : public Component {
   bool hasTarget() const;
   Vec3 target() const { return path->point(index); }
 
-  // ---- engine side ----
+ private:
+  friend class engine::Access;
   void update();
 };
 
@@ -52,7 +53,8 @@ class Walker final : public Component {
   // True when it moved in the last frame.
   bool isMoving() const { return moving_; }
 
-  // ---- engine side ----
+ private:
+  friend class engine::Access;
   void walk(float dt);
   bool moving_ = false;
   Ref<PathFollower> follower_;  // kept by the crowd system as components come and go
@@ -63,7 +65,8 @@ class WalkAnimation final : public Component {
  public:
   std::string parameter = "Walk";
 
-  // ---- engine side ----
+ private:
+  friend class engine::Access;
   void update();
   Ref<Walker> walker_;
   Ref<Animator> animator_;
@@ -82,7 +85,8 @@ class TrafficCar final : public Component {
   float turnSpeed = 90.0f;     // degrees per second
   float reachDistance = 2.0f;
 
-  // ---- engine side ----
+ private:
+  friend class engine::Access;
   void steer(float dt);
   Ref<Rigidbody> body_;
 };

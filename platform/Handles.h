@@ -28,6 +28,12 @@ class IndexOutOfRange : public EngineError {
 // ---- handles -----------------------------------------------------------------------
 class Object;
 
+namespace engine {
+// The engine's single way to the engine-only members of platform classes (engine/core/Access.h).
+// Those members are private and this is their one friend, so behaviours cannot reach them.
+class Access;
+}  // namespace engine
+
 // Index into the process-wide object table plus a generation that changes when the slot is
 // reused. Index 0 is never used, so a zero handle means "none".
 struct Handle {

@@ -34,7 +34,8 @@ class Input {
   // Device tilt, as phones report it (x right, y up, z toward the viewer); desktop: zero.
   Vec3 acceleration() const { return acceleration_; }
 
-  // ---- engine side ----
+ protected:
+  // Written by the engine only, through engine::InputState (engine/core/Writers.h).
   void setAxis(const std::string& name, float value) { axes_[name] = value; }
   void clearAxis(const std::string& name) { axes_.erase(name); }
   void pressKey(const std::string& key);

@@ -29,14 +29,17 @@ class Log {
   // Plain lines print as they are; warnings and errors get a "Warning: " / "Error: " prefix.
   void write(LogLevel level, std::string_view text);
 
-  // ---- engine side: sinks and history ----
-  void setEcho(bool toStdout) { echo_ = toStdout; }
-  bool openFile(const std::string& path);  // false if it cannot be created
-  // Keeps every line for checks (input scripts, tests); off by default so long sessions stay small.
-  void keepHistory(bool keep) { keepHistory_ = keep; }
+  // The lines kept for checks (input scripts, tests) while the engine keeps a history.
   const std::vector<LogLine>& history() const { return history_; }
   bool contains(std::string_view fragment) const;
   int errorCount() const { return errors_; }
+
+ protected:
+  // Sinks are set up by the engine only, through engine::EngineLog (engine/core/Writers.h).
+  void setEcho(bool toStdout) { echo_ = toStdout; }
+  bool openFile(const std::string& path);  // false if it cannot be created
+  // Keeps every line for checks; off by default so long sessions stay small.
+  void keepHistory(bool keep) { keepHistory_ = keep; }
   void clearHistory() { history_.clear(); errors_ = 0; }
 
  private:

@@ -29,10 +29,9 @@ class NavAgent final : public Component {
   // World velocity of the last move (zero while halted).
   Vec3 velocity() const { return velocity_; }
 
-  // ---- engine side ----
-  void move(float dt);
-
  private:
+  friend class engine::Access;
+  void move(float dt);
   Vec3 destination_;
   Vec3 velocity_;
   bool hasPath_ = false;

@@ -98,16 +98,10 @@ class GameObject final : public Object {
   Component& attach(std::unique_ptr<Component> component);
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-  // ---- engine side ----
-  void setSceneInternal(Scene* scene) { scene_ = scene; }
-  void setActiveSelfInternal(bool active) { activeSelf_ = active; }
-  void setActiveInHierarchyInternal(bool active) { activeInHierarchy_ = active; }
-  void markDestroying() { destroying_ = true; }
-  bool created() const { return created_; }
-  void setCreated() { created_ = true; }
-  void removeComponentInternal(Component* component);
-
  private:
+  friend class engine::Access;
+  void removeComponent(Component* component);
+
   Services* services_;
   Scene* scene_ = nullptr;
   std::string name_;
@@ -154,14 +148,12 @@ class Component : public Object {
   const ComponentType* type() const { return type_; }
   std::string typeName() const;
 
-  // ---- engine side ----
-  void attachInternal(GameObject* owner) { owner_ = owner; }
-  void setTypeInternal(const ComponentType* type) { type_ = type; }
-  void setEnabledInternal(bool enabled) { enabled_ = enabled; }
+ private:
+  friend class engine::Access;
+  friend class GameObject;
   // Called when isActiveAndEnabled() flips, for engine components that keep backend state.
   virtual void onActivationChanged(bool nowActive) {}
 
- private:
   GameObject* owner_ = nullptr;
   const ComponentType* type_ = nullptr;
   bool enabled_ = true;
@@ -205,20 +197,12 @@ class Behaviour : public Component {
   void stopSequence(const SequenceRef& sequence);
   void stopAllSequences();
 
-  // ---- engine side ----
-  bool startedInternal() const { return started_; }
-  void setStartedInternal() { started_ = true; }
-  bool enabledOnceInternal() const { return enabledOnce_; }
-  void setEnabledOnceInternal() { enabledOnce_ = true; }
-  bool wasActiveInternal() const { return wasActive_; }
-  void setWasActiveInternal(bool v) { wasActive_ = v; }
-  // Positions on the engine's dispatch lists (-1 = not listed).
-  int listSlot[3] = {-1, -1, -1};
-
  private:
+  friend class engine::Access;
   bool started_ = false;
-  bool enabledOnce_ = false;
   bool wasActive_ = false;
+  // Positions on the engine's dispatch lists (-1 = not listed).
+  int listSlot_[3] = {-1, -1, -1};
 };
 
 class Transform final : public Component {
@@ -286,12 +270,9 @@ class Transform final : public Component {
   // Bumped whenever this transform's local pose changes; engine backends (physics) compare it.
   uint32_t version() const { return version_; }
 
-  // ---- engine side ----
-  void detachChildInternal(Transform* child);
-  void appendChildInternal(Transform* child) { children_.push_back(child); }
-  void setParentPointerInternal(Transform* p) { parent_ = p; }
-
  private:
+  friend class engine::Access;
+  void detachChild(Transform* child);
   void touch() { ++version_; }
   Vec3 localPosition_{};
   Quat localRotation_{};

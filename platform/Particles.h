@@ -70,10 +70,9 @@ class ParticleSystem final : public Component {
     return out;
   }
 
-  // ---- engine side ----
-  void simulate(float dt);
-
  private:
+  friend class engine::Access;
+  void simulate(float dt);
   void emit(int count);
   std::vector<Particle> live_;  // in simulation space
   double emissionCarry_ = 0.0;  // fractional particles owed by the emission rate

@@ -94,17 +94,21 @@ class Rigidbody final : public Component {
   void movePosition(Vec3 position);
   void moveRotation(Quat rotation);
 
-  // ---- engine side ----
+ private:
+  friend class engine::Access;
   float mass_ = 1.0f, drag_ = 0.0f, angularDrag_ = 0.05f;
   bool useGravity_ = true, kinematic_ = false;
-  void* link = nullptr;  // the physics system's record of this body
+  void* link_ = nullptr;  // the physics system's record of this body
 };
 
 // Locks this object's rigid body to another one in their current relative pose.
 class FixedJoint final : public Component {
  public:
   Ref<Rigidbody> connectedBody;
-  void* link = nullptr;
+
+ private:
+  friend class engine::Access;
+  void* link_ = nullptr;
 };
 
 // Scene wiring for trigger volumes: calls bound operations when an object with the given tag
@@ -114,7 +118,10 @@ class TriggerEvent final : public Component {
   std::string tag;
   bool once = true;  // fire on the first matching entry only
   Event onEnter;
-  bool firedInternal = false;
+
+ private:
+  friend class engine::Access;
+  bool fired_ = false;
 };
 
 // The other side of a collision.

@@ -12,7 +12,10 @@ class Collider2D : public Component {
  public:
   bool isTrigger = false;
   Vec2 offset;
-  void* link = nullptr;  // engine side
+
+ private:
+  friend class engine::Access;
+  void* link_ = nullptr;
 };
 
 class BoxCollider2D final : public Collider2D {

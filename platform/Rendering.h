@@ -48,9 +48,9 @@ class Renderer : public Component {
  public:
   // False while no camera sees it (the window backend's culling sets this each frame).
   bool isVisible() const { return visible_; }
-  void setVisibleInternal(bool v) { visible_ = v; }
 
  private:
+  friend class engine::Access;
   bool visible_ = true;
 };
 
@@ -65,13 +65,9 @@ class MeshRenderer : public Renderer {
   // A shaped part drawn instead of `mesh` (kind None: the primitive). Set from scene data, where
   // the loader checks it; equal shapes share one mesh.
   const Shape& shape() const { return shape_; }
-  int shapeIdInternal() const { return shapeId_; }
-  void setShapeInternal(const Shape& s, int id) {
-    shape_ = s;
-    shapeId_ = id;
-  }
 
  private:
+  friend class engine::Access;
   Shape shape_;
   int shapeId_ = 0;
 };

@@ -20,10 +20,8 @@ class Scene {
   int buildIndex() const { return buildIndex_; }
   const std::vector<GameObject*>& rootObjects() const { return roots_; }
 
-  // ---- engine side ----
-  std::vector<GameObject*>& rootsInternal() { return roots_; }
-
  private:
+  friend class engine::Access;
   std::string name_;
   int buildIndex_;
   std::vector<GameObject*> roots_;
@@ -37,11 +35,8 @@ class LoadOperation {
   // While false the load waits at 0.9 and the old scene keeps running.
   bool allowActivation = true;
 
-  // ---- engine side ----
-  void setProgress(float p) { progress_ = p; }
-  void setDone() { done_ = true; progress_ = 1.0f; }
-
  private:
+  friend class engine::Access;
   float progress_ = 0.0f;
   bool done_ = false;
 };

@@ -52,7 +52,12 @@ class Services {
   // Size of the screen (window or headless frame) in pixels.
   virtual Vec2 screenSize() const = 0;
 
-  // ---- engine side: called by objects and components when their state changes ----
+ private:
+  // Called by objects and components when their state changes (and by the engine itself).
+  friend class GameObject;
+  friend class Component;
+  friend class Transform;
+  friend class engine::Access;
   virtual void activeChanged(GameObject& object) = 0;
   virtual void enabledChanged(Component& component) = 0;
   virtual void componentAttached(Component& component) = 0;

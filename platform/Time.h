@@ -24,7 +24,8 @@ class Time {
   int64_t frameCount() const { return frameCount_; }
   bool inFixedStep() const { return inFixedStep_; }
 
-  // ---- engine side ----
+ protected:
+  // Advanced by the engine only, through engine::Clock (engine/core/Writers.h).
   void beginFrame(float realDelta) {
     unscaledDelta_ = realDelta;
     deltaTime_ = realDelta * timeScale_;

@@ -81,8 +81,10 @@ class Button final : public Component {
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
   // Runs the click handlers as a pointer release over the button would.
   void click();
-  // ---- engine side ----
-  bool pressedInternal = false;
+
+ private:
+  friend class engine::Access;
+  bool pressed_ = false;  // held down by the pointer
 };
 
 class Slider final : public Component {
@@ -97,10 +99,9 @@ class Slider final : public Component {
   void setValue(float v);
   void setValueWithoutNotify(float v);
   float normalizedValue() const;
-  // ---- engine side: scene data sets the start value without raising the event ----
-  float& valueInternal() { return value_; }
 
  private:
+  friend class engine::Access;  // scene data sets the start value without raising the event
   float value_ = 0.0f;
 };
 
@@ -116,9 +117,9 @@ class InputField final : public Component {
   void type(const std::string& utf8);
   void backspace();
   bool focused = false;
-  std::string& textInternal() { return text_; }
 
  private:
+  friend class engine::Access;
   std::string text_;
 };
 
@@ -158,10 +159,9 @@ class Toggle final : public Behaviour, public PointerHandler {
 
   void onEnable() override;
   void onPointerClick(const PointerEvent& e) override;
-  // ---- engine side: scene data sets the start state without raising the event ----
-  bool& isOnInternal() { return isOn_; }
 
  private:
+  friend class engine::Access;  // scene data sets the start state without raising the event
   void showGraphic();
   bool isOn_ = true;
 };

@@ -46,7 +46,9 @@ class VehicleController final : public Component {
   float brake = 0.0f;
   bool handbrake = false;
 
-  void* link = nullptr;  // engine side
+ private:
+  friend class engine::Access;
+  void* link_ = nullptr;  // the vehicle system's drive
 };
 
 // Follows a vehicle from behind and above, looking at it.

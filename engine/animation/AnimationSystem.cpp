@@ -1,13 +1,14 @@
 #include "engine/animation/AnimationSystem.h"
 
+#include "engine/core/Access.h"
 #include "engine/core/SystemGuard.h"
 
 namespace rm::engine {
 
 void AnimationSystem::frame(float dt) {
   // Timelines first: a cutscene may switch animators on or move the objects they animate.
-  timelines_.each([&](Timeline& t) { guardedStep(engine_, t, "advance", [&] { t.advance(dt); }); });
-  animators_.each([&](Animator& a) { guardedStep(engine_, a, "advance", [&] { a.advance(dt); }); });
+  timelines_.each([&](Timeline& t) { guardedStep(engine_, t, "advance", [&] { Access::step(t, dt); }); });
+  animators_.each([&](Animator& a) { guardedStep(engine_, a, "advance", [&] { Access::step(a, dt); }); });
 }
 
 void AnimationSystem::activationChanged(Component& c, bool active) {
@@ -17,7 +18,7 @@ void AnimationSystem::activationChanged(Component& c, bool active) {
       return;
     }
     timelines_.add(*t);
-    t->activated();
+    Access::activated(*t);
   } else if (auto* a = dynamic_cast<Animator*>(&c)) {
     if (active)
       animators_.add(*a);

@@ -2,13 +2,18 @@
 
 #include <algorithm>
 
+#include "engine/core/Access.h"
 #include "engine/window/StartupTrace.h"
 #include "platform/Registry.h"
 
 namespace rm {
 
+using engine::Access;
+
 namespace {
-engine::AudioSystem::Voice* voiceOf(const AudioSource& s) { return static_cast<engine::AudioSystem::Voice*>(s.link); }
+engine::AudioSystem::Voice* voiceOf(const AudioSource& s) {
+  return static_cast<engine::AudioSystem::Voice*>(Access::link(s));
+}
 }  // namespace
 
 void AudioSource::play() {
@@ -85,7 +90,7 @@ AudioSystem::~AudioSystem() {
   engine_.removeSystem(this);
   engine_.setAudio(nullptr);
   for (auto& v : voices_)
-    if (auto* s = v->source.get()) s->link = nullptr;
+    if (auto* s = v->source.get()) Access::link(*s) = nullptr;
 }
 
 void AudioSystem::activationChanged(Component& c, bool active) {
@@ -98,7 +103,7 @@ void AudioSystem::activationChanged(Component& c, bool active) {
       v->system = this;
       v->source = s;
       v->id = audio_->createSource();
-      s->link = v.get();
+      Access::link(*s) = v.get();
       voices_.push_back(std::move(v));
       it = voices_.end() - 1;
     }
@@ -117,7 +122,7 @@ void AudioSystem::componentRemoved(Component& c) {
   auto it = std::find_if(voices_.begin(), voices_.end(), [&](auto& v) { return v->source.get() == s; });
   if (it == voices_.end()) return;
   audio_->destroySource((*it)->id);
-  s->link = nullptr;
+  Access::link(*s) = nullptr;
   voices_.erase(it);
 }
 

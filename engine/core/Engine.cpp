@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Access.h"
 #include "engine/scene/SceneManager.h"
 #include "platform/Registry.h"
 
@@ -87,9 +88,9 @@ void Engine::updateActivity(GameObject& go, bool parentActive) {
   const bool now = parentActive && go.activeSelf() && go.scene() && !go.destroying();
   const bool was = go.activeInHierarchy();
   if (now != was) {
-    go.setActiveInHierarchyInternal(now);
-    const bool first = now && !go.created();
-    if (first) go.setCreated();
+    Access::setActiveInHierarchy(go, now);
+    const bool first = now && !Access::created(go);
+    if (first) Access::setCreated(go);
     // Components may be added by the callbacks; iterate by index over the original count.
     const size_t n = go.components().size();
     for (size_t i = 0; i < n && i < go.components().size(); ++i) {
@@ -97,13 +98,13 @@ void Engine::updateActivity(GameObject& go, bool parentActive) {
       if (auto* b = dynamic_cast<Behaviour*>(c)) {
         if (now) {
           if (first) guarded(b, "onCreate", [b] { b->onCreate(); });
-          if (b->isActiveAndEnabled() && !b->wasActiveInternal()) behaviourBecameActive(*b);
+          if (b->isActiveAndEnabled() && !Access::wasActive(*b)) behaviourBecameActive(*b);
         } else {
-          if (b->wasActiveInternal()) behaviourBecameInactive(*b);
+          if (Access::wasActive(*b)) behaviourBecameInactive(*b);
           scheduler_.stopAll(*b);
         }
       } else if (c->enabled()) {
-        c->onActivationChanged(now);
+        Access::activationChanged(*c, now);
         for (System* s : systems_) s->activationChanged(*c, now);
       }
       if (go.activeInHierarchy() != now) return;  // a callback switched the object again
@@ -120,17 +121,16 @@ void Engine::updateActivity(GameObject& go, bool parentActive) {
 }
 
 void Engine::behaviourBecameActive(Behaviour& b) {
-  b.setWasActiveInternal(true);
-  b.setEnabledOnceInternal();
+  Access::setWasActive(b, true);
   guarded(&b, "onEnable", [&b] { b.onEnable(); });
-  if (!b.startedInternal())
+  if (!Access::started(b))
     pendingStart_.push_back(Ref<Behaviour>(b));
   else if (b.isActiveAndEnabled())
     addToLists(b);
 }
 
 void Engine::behaviourBecameInactive(Behaviour& b) {
-  b.setWasActiveInternal(false);
+  Access::setWasActive(b, false);
   removeFromLists(b);
   guarded(&b, "onDisable", [&b] { b.onDisable(); });
 }
@@ -138,13 +138,13 @@ void Engine::behaviourBecameInactive(Behaviour& b) {
 void Engine::enabledChanged(Component& c) {
   if (!c.gameObject().activeInHierarchy()) return;
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
-    if (b->isActiveAndEnabled() && !b->wasActiveInternal())
+    if (b->isActiveAndEnabled() && !Access::wasActive(*b))
       behaviourBecameActive(*b);
-    else if (!b->isActiveAndEnabled() && b->wasActiveInternal())
+    else if (!b->isActiveAndEnabled() && Access::wasActive(*b))
       behaviourBecameInactive(*b);
     return;
   }
-  c.onActivationChanged(c.enabled());
+  Access::activationChanged(c, c.enabled());
   for (System* s : systems_) s->activationChanged(c, c.enabled());
 }
 
@@ -155,9 +155,9 @@ void Engine::componentAttached(Component& c) {
   // Added to a live object: it is created (and enabled) at once.
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     guarded(b, "onCreate", [b] { b->onCreate(); });
-    if (b->isActiveAndEnabled() && !b->wasActiveInternal()) behaviourBecameActive(*b);
+    if (b->isActiveAndEnabled() && !Access::wasActive(*b)) behaviourBecameActive(*b);
   } else if (c.enabled()) {
-    c.onActivationChanged(true);
+    Access::activationChanged(c, true);
     for (System* s : systems_) s->activationChanged(c, true);
   }
 }
@@ -167,17 +167,17 @@ void Engine::componentAttached(Component& c) {
 void Engine::addToLists(Behaviour& b) {
   const ComponentType* t = b.type();
   for (int k = 0; k < 3; ++k) {
-    if ((t && !t->hooks[k]) || b.listSlot[k] >= 0) continue;
-    b.listSlot[k] = static_cast<int>(lists_[k].size());
+    if ((t && !t->hooks[k]) || Access::listSlot(b, k) >= 0) continue;
+    Access::listSlot(b, k) = static_cast<int>(lists_[k].size());
     lists_[k].push_back(&b);
   }
 }
 
 void Engine::removeFromLists(Behaviour& b) {
   for (int k = 0; k < 3; ++k) {
-    if (b.listSlot[k] < 0) continue;
-    lists_[k][static_cast<size_t>(b.listSlot[k])] = nullptr;
-    b.listSlot[k] = -1;
+    if (Access::listSlot(b, k) < 0) continue;
+    lists_[k][static_cast<size_t>(Access::listSlot(b, k))] = nullptr;
+    Access::listSlot(b, k) = -1;
     listsDirty_ = true;
   }
 }
@@ -190,7 +190,7 @@ void Engine::compactLists() {
     size_t out = 0;
     for (Behaviour* b : list)
       if (b) {
-        b->listSlot[k] = static_cast<int>(out);
+        Access::listSlot(*b, k) = static_cast<int>(out);
         list[out++] = b;
       }
     list.resize(out);
@@ -218,10 +218,10 @@ void Engine::runStartPass() {
   pending.swap(pendingStart_);
   for (auto& ref : pending) {
     Behaviour* b = ref.get();
-    if (!b || b->startedInternal() || !b->isActiveAndEnabled()) continue;
-    b->setStartedInternal();
+    if (!b || Access::started(*b) || !b->isActiveAndEnabled()) continue;
+    Access::setStarted(*b);
     guarded(b, "onStart", [b] { b->onStart(); });
-    if (b->isActiveAndEnabled() && b->wasActiveInternal()) addToLists(*b);
+    if (b->isActiveAndEnabled() && Access::wasActive(*b)) addToLists(*b);
   }
 }
 
@@ -293,16 +293,16 @@ void Engine::removeSystem(System* system) {
 // ---- removal ----
 
 void Engine::retire(GameObject& go) {
-  go.markDestroying();
+  Access::markDestroying(go);
   for (auto& c : go.components())
     if (auto* b = dynamic_cast<Behaviour*>(c.get())) removeFromLists(*b);
   for (Transform* child : go.transform().children()) retire(child->gameObject());
 }
 
 void Engine::destroyNow(GameObject& go) {
-  go.markDestroying();
+  Access::markDestroying(go);
   std::vector<Transform*> children = go.transform().children();
-  for (Transform* c : children) c->gameObject().markDestroying();
+  for (Transform* c : children) Access::markDestroying(c->gameObject());
   // Disabled callbacks first, for the whole subtree, while the objects are still whole.
   if (go.activeInHierarchy()) {
     Transform* parent = go.transform().parent();
@@ -312,7 +312,7 @@ void Engine::destroyNow(GameObject& go) {
   for (size_t i = 0; i < go.components().size(); ++i) {
     Component* c = go.components()[i].get();
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
-      if (go.created()) guarded(b, "onDestroy", [b] { b->onDestroy(); });
+      if (Access::created(go)) guarded(b, "onDestroy", [b] { b->onDestroy(); });
       scheduler_.stopAll(*b);
       removeFromLists(*b);
     }
@@ -324,13 +324,13 @@ void Engine::destroyNow(GameObject& go) {
 void Engine::destroyComponentNow(Component& c) {
   GameObject& go = c.gameObject();
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
-    if (b->wasActiveInternal()) behaviourBecameInactive(*b);
-    if (go.created()) guarded(b, "onDestroy", [b] { b->onDestroy(); });
+    if (Access::wasActive(*b)) behaviourBecameInactive(*b);
+    if (Access::created(go)) guarded(b, "onDestroy", [b] { b->onDestroy(); });
     scheduler_.stopAll(*b);
     removeFromLists(*b);
   }
   for (System* s : systems_) s->componentRemoved(c);
-  go.removeComponentInternal(&c);
+  Access::removeComponent(go, &c);
 }
 
 }  // namespace rm::engine

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Scheduler.h"
+#include "engine/core/Writers.h"
 #include "platform/Services.h"
 
 namespace rm::engine {
@@ -44,8 +45,9 @@ class Engine final : public Services {
   ~Engine() override;
 
   // ---- Services ----
-  Time& time() override { return time_; }
-  Input& input() override { return input_; }
+  // The writable kinds: engine code advances the clock and feeds input through its Engine.
+  FrameClock& time() override { return time_; }
+  InputState& input() override { return input_; }
   Store& store() override { return *config_.store; }
   Log& log() override { return *config_.log; }
   Random& random() override { return random_; }
@@ -114,8 +116,8 @@ class Engine final : public Services {
   void notifySystemsActivation(GameObject& object, bool active);
 
   EngineConfig config_;
-  Time time_;
-  Input input_;
+  FrameClock time_;
+  InputState input_;
   Random random_;
   Scheduler scheduler_;
   std::unique_ptr<SceneManager> scenes_;

@@ -2,19 +2,22 @@
 
 #include <algorithm>
 
+#include "engine/core/Access.h"
 #include "platform/Registry.h"
 #include "platform/Scenes.h"
 #include "platform/Services.h"
 
 namespace rm {
 
+using engine::Access;
+
 // ---- GameObject ----
 
 GameObject::GameObject(Services& services, std::string name) : services_(&services), name_(std::move(name)) {
   auto t = std::make_unique<Transform>();
   transform_ = t.get();
-  t->attachInternal(this);
-  t->setTypeInternal(ComponentRegistry::instance().find("Transform"));
+  Access::setOwner(*t, this);
+  Access::setType(*t, ComponentRegistry::instance().find("Transform"));
   components_.push_back(std::move(t));
 }
 
@@ -40,14 +43,14 @@ Component* GameObject::getComponent(std::string_view typeName) const {
 
 Component& GameObject::attach(std::unique_ptr<Component> component) {
   Component& c = *component;
-  c.attachInternal(this);
-  if (!c.type()) c.setTypeInternal(ComponentRegistry::instance().findByTypeId(typeid(c)));
+  Access::setOwner(c, this);
+  if (!c.type()) Access::setType(c, ComponentRegistry::instance().findByTypeId(typeid(c)));
   components_.push_back(std::move(component));
   services_->componentAttached(c);
   return c;
 }
 
-void GameObject::removeComponentInternal(Component* component) {
+void GameObject::removeComponent(Component* component) {
   auto it = std::find_if(components_.begin(), components_.end(), [&](auto& p) { return p.get() == component; });
   if (it != components_.end()) components_.erase(it);
 }
@@ -70,7 +73,7 @@ void Behaviour::stopAllSequences() { services().sequences().stopAll(*this); }
 
 namespace {
 void setSceneRecursive(Transform& t, Scene* scene) {
-  t.gameObject().setSceneInternal(scene);
+  Access::setScene(t.gameObject(), scene);
   for (Transform* c : t.children()) setSceneRecursive(*c, scene);
 }
 }  // namespace
@@ -145,9 +148,9 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
   Vec3 ws = lossyScale();
   GameObject& go = gameObject();
   if (parent_) {
-    parent_->detachChildInternal(this);
+    Access::detachChild(*parent_, this);
   } else if (Scene* s = go.scene()) {
-    auto& roots = s->rootsInternal();
+    auto& roots = Access::roots(*s);
     roots.erase(std::remove(roots.begin(), roots.end(), &go), roots.end());
   }
   parent_ = parent;
@@ -155,7 +158,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     parent_->children_.push_back(this);
     setSceneRecursive(*this, parent_->gameObject().scene());
   } else if (Scene* s = go.scene()) {
-    s->rootsInternal().push_back(&go);
+    Access::roots(*s).push_back(&go);
   }
   if (worldPositionStays) {
     setPosition(wp);
@@ -226,7 +229,7 @@ void Transform::setSiblingIndex(int index) {
 
 void Transform::setAsLastSibling() { setSiblingIndex(1 << 30); }
 
-void Transform::detachChildInternal(Transform* child) {
+void Transform::detachChild(Transform* child) {
   children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
 }
 

@@ -1,5 +1,6 @@
 #include "engine/crowds/CrowdSystem.h"
 
+#include "engine/core/Access.h"
 #include "engine/core/SystemGuard.h"
 #include "platform/Animation.h"
 #include "platform/Physics.h"
@@ -20,13 +21,14 @@ bool track(ActiveSet<T>& set, Component& c, bool active) {
 }  // namespace
 
 void CrowdSystem::fixedStep(float dt) {
-  cars_.each([&](TrafficCar& car) { guardedStep(engine_, car, "steer", [&] { car.steer(dt); }); });
+  cars_.each([&](TrafficCar& car) { guardedStep(engine_, car, "steer", [&] { Access::step(car, dt); }); });
 }
 
 void CrowdSystem::frame(float dt) {
-  followers_.each([&](PathFollower& f) { guardedStep(engine_, f, "update", [&] { f.update(); }); });
-  walkers_.each([&](Walker& w) { guardedStep(engine_, w, "walk", [&] { w.walk(dt); }); });
-  animations_.each([&](WalkAnimation& a) { guardedStep(engine_, a, "update", [&] { a.update(); }); });
+  followers_.each([&](PathFollower& f) { guardedStep(engine_, f, "update", [&] { Access::step(f, dt); }); });
+  walkers_.each([&](Walker& w) { guardedStep(engine_, w, "walk", [&] { Access::step(w, dt); }); });
+  animations_.each(
+      [&](WalkAnimation& a) { guardedStep(engine_, a, "update", [&] { Access::step(a, dt); }); });
 }
 
 bool CrowdSystem::isPartner(Component& c) const {
@@ -47,12 +49,12 @@ void CrowdSystem::relink(GameObject& go) {
   for (auto& owned : go.components()) {
     Component* c = owned.get();
     if (auto* w = dynamic_cast<Walker*>(c)) {
-      w->follower_ = go.getComponent<PathFollower>();
+      Access::follower(*w) = go.getComponent<PathFollower>();
     } else if (auto* a = dynamic_cast<WalkAnimation*>(c)) {
-      a->walker_ = go.getComponent<Walker>();
-      a->animator_ = go.getComponent<Animator>();
+      Access::walker(*a) = go.getComponent<Walker>();
+      Access::animator(*a) = go.getComponent<Animator>();
     } else if (auto* car = dynamic_cast<TrafficCar*>(c)) {
-      car->body_ = go.getComponent<Rigidbody>();
+      Access::body(*car) = go.getComponent<Rigidbody>();
     }
   }
 }

@@ -1,11 +1,12 @@
 #include "engine/navigation/NavigationSystem.h"
 
+#include "engine/core/Access.h"
 #include "engine/core/SystemGuard.h"
 
 namespace rm::engine {
 
 void NavigationSystem::frame(float dt) {
-  agents_.each([&](NavAgent& a) { guardedStep(engine_, a, "move", [&] { a.move(dt); }); });
+  agents_.each([&](NavAgent& a) { guardedStep(engine_, a, "move", [&] { Access::step(a, dt); }); });
 }
 
 void NavigationSystem::activationChanged(Component& c, bool active) {

@@ -1,11 +1,13 @@
 #include "engine/particles/ParticleSimulation.h"
 
+#include "engine/core/Access.h"
 #include "engine/core/SystemGuard.h"
 
 namespace rm::engine {
 
 void ParticleSimulation::frame(float dt) {
-  systems_.each([&](ParticleSystem& p) { guardedStep(engine_, p, "simulate", [&] { p.simulate(dt); }); });
+  systems_.each(
+      [&](ParticleSystem& p) { guardedStep(engine_, p, "simulate", [&] { Access::step(p, dt); }); });
 }
 
 void ParticleSimulation::activationChanged(Component& c, bool active) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Access.h"
 #include "platform/Registry.h"
 
 using namespace rm;
@@ -38,7 +39,7 @@ Physics2DSystem::Physics2DSystem(Engine& engine) : engine_(engine) { engine.addS
 Physics2DSystem::~Physics2DSystem() { engine_.removeSystem(this); }
 
 void Physics2DSystem::build(Collider2D& c) {
-  if (c.link) return;
+  if (Access::link(c)) return;
   const Vec3 s = c.transform().lossyScale();
   physics::Body2DDesc d;
   d.type = physics::BodyType2D::Dynamic;  // moved by its transform; dynamic so every pair reports
@@ -64,13 +65,13 @@ void Physics2DSystem::build(Collider2D& c) {
   link->collider = &c;
   d.user = link.get();
   link->body = world_.createBody(d);
-  c.link = link.get();
+  Access::link(c) = link.get();
   links_.push_back(std::move(link));
 }
 
 void Physics2DSystem::drop(Collider2D& c) {
-  auto it = std::find_if(links_.begin(), links_.end(), [&](auto& l) { return l.get() == c.link; });
-  c.link = nullptr;
+  auto it = std::find_if(links_.begin(), links_.end(), [&](auto& l) { return l.get() == Access::link(c); });
+  Access::link(c) = nullptr;
   if (it == links_.end()) return;
   world_.destroyBody((*it)->body);
   links_.erase(it);

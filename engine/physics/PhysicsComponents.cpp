@@ -1,14 +1,19 @@
 // Rigid body operations and the registration tables of the physics components.
+#include "engine/core/Access.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "platform/Registry.h"
 
 namespace rm {
 
+using engine::Access;
+
 using engine::PhysicsSystem;
 
 namespace {
 // The body behind a rigid body, or null before the physics system has built it.
-PhysicsSystem::Link* linkOf(const Rigidbody& rb) { return static_cast<PhysicsSystem::Link*>(rb.link); }
+PhysicsSystem::Link* linkOf(const Rigidbody& rb) {
+  return static_cast<PhysicsSystem::Link*>(Access::link(rb));
+}
 
 physics::ForceMode toBackend(ForceMode m) { return static_cast<physics::ForceMode>(static_cast<int>(m)); }
 
@@ -123,11 +128,11 @@ RM_COMPONENT(TerrainCollider) {
   t.field("heights", &TerrainCollider::heights);
 }
 RM_COMPONENT(Rigidbody) {
-  t.field("mass", &Rigidbody::mass_);
-  t.field("drag", &Rigidbody::drag_);
-  t.field("angularDrag", &Rigidbody::angularDrag_);
-  t.field("useGravity", &Rigidbody::useGravity_);
-  t.field("isKinematic", &Rigidbody::kinematic_);
+  t.field("mass", Access::kMass);
+  t.field("drag", Access::kDrag);
+  t.field("angularDrag", Access::kAngularDrag);
+  t.field("useGravity", Access::kUseGravity);
+  t.field("isKinematic", Access::kKinematic);
 }
 RM_COMPONENT(FixedJoint) { t.field("connectedBody", &FixedJoint::connectedBody); }
 RM_COMPONENT(TriggerEvent) {

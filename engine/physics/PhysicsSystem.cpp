@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Access.h"
 #include "engine/render/Meshes.h"
 #include "platform/Rendering.h"
 
@@ -100,8 +101,8 @@ void PhysicsSystem::activationChanged(Component& c, bool) { markDirty(c); }
 
 void PhysicsSystem::componentRemoved(Component& c) {
   if (auto* joint = dynamic_cast<FixedJoint*>(&c)) {
-    if (auto* id = static_cast<physics::JointId*>(joint->link)) world_.removeJoint(*id);
-    joint->link = nullptr;
+    if (auto* id = static_cast<physics::JointId*>(Access::link(*joint))) world_.removeJoint(*id);
+    Access::link(*joint) = nullptr;
     return;
   }
   Link* own = nullptr;
@@ -114,14 +115,14 @@ void PhysicsSystem::componentRemoved(Component& c) {
 }
 
 BodyId PhysicsSystem::bodyOf(const Rigidbody& rb) const {
-  auto* l = static_cast<Link*>(rb.link);
+  auto* l = static_cast<Link*>(Access::link(rb));
   return l ? l->body : BodyId{};
 }
 
 void PhysicsSystem::drop(Link* link) {
   if (!link) return;
   if (link->body) world_.destroyBody(link->body);
-  if (auto* rb = dynamic_cast<Rigidbody*>(link->owner.get())) rb->link = nullptr;
+  if (auto* rb = dynamic_cast<Rigidbody*>(link->owner.get())) Access::link(*rb) = nullptr;
   links_.erase(std::remove_if(links_.begin(), links_.end(), [&](auto& p) { return p.get() == link; }), links_.end());
 }
 
@@ -142,15 +143,15 @@ void PhysicsSystem::build(Component& owner) {
       }
     }
     if (d.shapes.empty()) d.shapes.push_back(ShapeDesc::sphere(0.05f));  // a body needs a shape to carry its mass
-    d.mass = rb->mass_;
-    d.isKinematic = rb->kinematic_;
-    d.useGravity = rb->useGravity_;
-    d.linearDrag = rb->drag_;
-    d.angularDrag = rb->angularDrag_;
+    d.mass = rb->mass();
+    d.isKinematic = rb->isKinematic();
+    d.useGravity = rb->useGravity();
+    d.linearDrag = rb->drag();
+    d.angularDrag = rb->angularDrag();
     d.pose = worldPose(frame);
-    link->dynamic = !rb->kinematic_;
-    link->kinematic = rb->kinematic_;
-    rb->link = link.get();
+    link->dynamic = !rb->isKinematic();
+    link->kinematic = rb->isKinematic();
+    Access::link(*rb) = link.get();
   } else {
     auto& col = static_cast<Collider&>(owner);
     link->primary = &col;
@@ -198,8 +199,8 @@ void PhysicsSystem::rebuild() {
         break;
       }
     if (auto* joint = dynamic_cast<FixedJoint*>(c)) {
-      if (auto* id = static_cast<physics::JointId*>(joint->link)) world_.removeJoint(*id);
-      joint->link = nullptr;
+      if (auto* id = static_cast<physics::JointId*>(Access::link(*joint))) world_.removeJoint(*id);
+      Access::link(*joint) = nullptr;
     }
   }
   for (Component* c : seen) {
@@ -218,7 +219,7 @@ void PhysicsSystem::rebuild() {
       continue;
     }
     joints_.push_back(std::make_unique<physics::JointId>(world_.addFixedJoint(bodyOf(*other), bodyOf(*own))));
-    joint->link = joints_.back().get();
+    Access::link(*joint) = joints_.back().get();
   }
 }
 
@@ -309,9 +310,9 @@ void PhysicsSystem::fireTriggerEvents(Ref<GameObject>& zone, Ref<GameObject>& en
   GameObject* other = entering.get();
   if (!z || !other) return;
   for (auto* te : z->getComponents<TriggerEvent>()) {
-    if (!te->isActiveAndEnabled() || (te->once && te->firedInternal)) continue;
+    if (!te->isActiveAndEnabled() || (te->once && Access::fired(*te))) continue;
     if (!te->tag.empty() && !other->compareTag(te->tag)) continue;
-    te->firedInternal = true;
+    Access::fired(*te) = true;
     te->onEnter.invoke();
   }
 }

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "engine/core/Access.h"
 #include "platform/Registry.h"
 
 namespace rm {
 
+using engine::Access;
+
 float VehicleController::speed() const {
-  auto* d = static_cast<engine::VehicleSystem::Drive*>(link);
+  auto* d = static_cast<engine::VehicleSystem::Drive*>(link_);
   return d ? d->speedKmh() : 0.0f;
 }
 
@@ -62,7 +65,7 @@ VehicleSystem::~VehicleSystem() {
   engine_.removeSystem(this);
   engine_.setVehicles(nullptr);
   for (auto& d : drives_)
-    if (auto* vc = d->controller.get()) vc->link = nullptr;
+    if (auto* vc = d->controller.get()) Access::link(*vc) = nullptr;
 }
 
 void VehicleSystem::activationChanged(Component& c, bool active) {
@@ -78,10 +81,10 @@ void VehicleSystem::activationChanged(Component& c, bool active) {
   if (active && it == drives_.end()) {
     auto d = std::make_unique<Drive>();
     d->controller = vc;
-    vc->link = d.get();
+    Access::link(*vc) = d.get();
     drives_.push_back(std::move(d));
   } else if (!active && it != drives_.end()) {
-    vc->link = nullptr;
+    Access::link(*vc) = nullptr;
     drives_.erase(it);
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Access.h"
 #include "engine/render/FrameOverlay.h"
 #include "engine/render/Shapes.h"
 #include "engine/render/UiPass.h"
@@ -186,13 +187,13 @@ void RenderSystem::cull() {
     bool visible = false;
     for (size_t i = 0; i < views_.size() && !visible; ++i)
       visible = views_[i].camera.seesLayer(layer) && frusta[i].intersectsSphere(centre, radius);
-    r.setVisibleInternal(visible);
+    Access::setVisible(r, visible);
     seen_.push_back({&r, world, mesh});
   });
 }
 
 gfx::MeshId RenderSystem::meshOf(const MeshRenderer& r) {
-  const int id = r.shapeIdInternal();
+  const int id = Access::shapeId(r);
   if (id <= 0) return renderer_.mesh(toGfx(r.mesh));
   if (static_cast<size_t>(id) > shapeMeshes_.size()) shapeMeshes_.resize(id);
   gfx::MeshId& m = shapeMeshes_[id - 1];

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Access.h"
+
 namespace rm::engine {
 
 namespace {
@@ -76,9 +78,10 @@ class Painter {
 
     // The press tint of a button (or hold button) colours the image on its object.
     Color tint = Color::white();
-    if (button) tint = !button->interactable ? button->disabledColor
-                       : button->pressedInternal ? button->pressedColor
-                                                 : button->normalColor;
+    if (button)
+      tint = !button->interactable      ? button->disabledColor
+             : Access::pressed(*button) ? button->pressedColor
+                                        : button->normalColor;
     if (hold && hold->held()) tint = button ? button->pressedColor : Color{0.78f, 0.78f, 0.78f, 1};
 
     for (auto& c : go.components()) {
@@ -98,9 +101,9 @@ class Painter {
     if (button && !hasImage) {
       gfx::ButtonLook look;
       look.cornerRadius = 12.0f * scale;
-      const gfx::ButtonState state = !button->interactable ? gfx::ButtonState::Disabled
-                                     : button->pressedInternal ? gfx::ButtonState::Pressed
-                                                               : gfx::ButtonState::Normal;
+      const gfx::ButtonState state = !button->interactable      ? gfx::ButtonState::Disabled
+                                     : Access::pressed(*button) ? gfx::ButtonState::Pressed
+                                                                : gfx::ButtonState::Normal;
       p_.button(r, look, state);
     }
   }

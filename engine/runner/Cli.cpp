@@ -220,7 +220,7 @@ std::string escaped(const std::string& text) {
 
 // Only reads: a damaged or unusable store is reported (exit status 1), never moved or repaired.
 int printStore(const CliOptions& o) {
-  Log log;
+  engine::EngineLog log;
   log.setEcho(false);
   log.keepHistory(true);
   SqliteStore store(o.saveDir.empty() ? SqliteStore::defaultDirectory() : std::filesystem::path(o.saveDir),

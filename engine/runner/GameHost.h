@@ -64,7 +64,7 @@ class GameHost {
   static std::filesystem::path findAssets();
 
   HostOptions options;
-  Log log;
+  engine::EngineLog log;
   std::unique_ptr<SqliteStore> store;
   std::unique_ptr<Clock> clock;
   FakeClock* fakeClock = nullptr;  // set when options.fakeClock

@@ -111,7 +111,7 @@ float WindowInput::pad(const std::string& axis) const {
 }
 
 void WindowInput::setOwned(const char* axis, float value, bool& owned) {
-  Input& in = host_.engine.input();
+  InputState& in = host_.engine.input();
   if (value != 0.0f) {
     in.setAxis(axis, clamp(value, -1.0f, 1.0f));
     owned = true;
@@ -129,7 +129,7 @@ void WindowInput::beforeFrame() {
   setOwned("Horizontal", keysX + pad("LeftX"), ownsHorizontal_);
   setOwned("Vertical", keysY + (triggers != 0.0f ? triggers : pad("LeftY")), ownsVertical_);
   // Mouse axes are per frame: the engine clears them after each frame.
-  Input& in = host_.engine.input();
+  InputState& in = host_.engine.input();
   if (mouseDelta_.x != 0.0f) in.setAxis("Mouse X", mouseDelta_.x * kMouseAxisPerPixel);
   if (mouseDelta_.y != 0.0f) in.setAxis("Mouse Y", mouseDelta_.y * kMouseAxisPerPixel);
   if (scroll_ != 0.0f) in.setAxis("Mouse ScrollWheel", scroll_ * kScrollPerNotch);

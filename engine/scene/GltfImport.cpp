@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/core/Access.h"
 #include "engine/render/Shapes.h"
 #include "platform/Objects.h"
 #include "platform/Registry.h"
@@ -445,7 +446,7 @@ struct Exporter {
     if (!(q == Quat::identity())) n.rotation = {-q.x, -q.y, q.z, q.w};
     if (s != Vec3{1, 1, 1}) n.scale = {s.x, s.y, s.z};
     if (const auto* r = go.getComponent<MeshRenderer>()) {
-      const int id = r->shapeIdInternal();
+      const int id = Access::shapeId(*r);
       const std::string key =
           id > 0 ? gfx::shapes::key(r->shape()) : "primitive " + std::to_string(int(r->mesh));
       const gfx::MeshData data = id > 0 ? gfx::ShapeLibrary::instance().mesh(id)

@@ -1,8 +1,10 @@
 // Registration tables of the drawing components (their data; the window's renderer draws them).
+#include "engine/core/Access.h"
 #include "engine/render/Shapes.h"
 #include "platform/Rendering.h"
 
 using namespace rm;
+using rm::engine::Access;
 
 void Shape::describe(RecordTable<Shape>& t) {
   t.field("kind", &Shape::kind);
@@ -28,7 +30,7 @@ void readShape(R& renderer, FieldReader& r) {
   std::string error;
   const int id = gfx::ShapeLibrary::instance().intern(s, &error);
   if (!error.empty()) r.fail(error);
-  renderer.setShapeInternal(s, id);
+  Access::setShape(renderer, s, id);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "engine/core/Access.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/JsonFieldReader.h"
 #include "engine/scene/JsonFile.h"
@@ -113,7 +114,7 @@ void SceneLoader::applyObjectKeys(GameObject& go, const json& j, LoadContext& ct
   }
   if (auto it = j.find("active"); it != j.end()) {
     if (!it->is_boolean()) failAt(ctx, where, "\"active\" must be true or false");
-    go.setActiveSelfInternal(it->get<bool>());
+    Access::setActiveSelf(go, it->get<bool>());
   }
   auto readPose = [&](const char* key, auto apply) {
     auto it = j.find(key);
@@ -158,14 +159,14 @@ void SceneLoader::addComponent(GameObject& go, const json& c, LoadContext& ctx,
   const ComponentType* type = ComponentRegistry::instance().find(typeName);
   if (!type) failAt(ctx, cwhere, "unknown component type " + inQuotes(typeName));
   std::unique_ptr<Component> comp = type->create();
-  comp->setTypeInternal(type);
+  Access::setType(*comp, type);
   Component& ref = *comp;
-  ref.attachInternal(&go);
+  Access::setOwner(ref, &go);
   for (auto& [k, v] : c.items()) {
     if (k == "type") continue;
     if (k == "enabled") {
       if (!v.is_boolean()) failAt(ctx, cwhere + ", field \"enabled\"", "expected true or false");
-      ref.setEnabledInternal(v.get<bool>());
+      Access::initEnabled(ref, v.get<bool>());
       continue;
     }
     const FieldDesc* f = type->field(k);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Access.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/ObjectIndex.h"
 
@@ -115,26 +116,26 @@ void SceneManager::switchTo(PendingLoad& p) {
   unloadActive();
   active_ = std::make_unique<Scene>(p.name, p.buildIndex);
   for (GameObject* r : roots) {
-    active_->rootsInternal().push_back(r);
+    Access::roots(*active_).push_back(r);
     std::vector<GameObject*> stack{r};
     while (!stack.empty()) {
       GameObject* g = stack.back();
       stack.pop_back();
-      g->setSceneInternal(active_.get());
+      Access::setScene(*g, active_.get());
       for (Transform* c : g->transform().children()) stack.push_back(&c->gameObject());
     }
   }
   engine_.time().markLevelLoaded();
   std::vector<GameObject*> snapshot = active_->rootObjects();
   for (GameObject* r : snapshot) engine_.activateTree(*r);
-  if (p.operation) p.operation->setDone();
+  if (p.operation) Access::setDone(*p.operation);
 }
 
 namespace {
 // Destroys a scene's roots in scene order. The list is reversed first so that each root leaves from
 // its back, which keeps unloading a scene of many roots linear.
 void destroyRoots(Engine& engine, Scene& scene) {
-  auto& list = scene.rootsInternal();
+  auto& list = Access::roots(scene);
   std::reverse(list.begin(), list.end());
   const std::vector<GameObject*> inOrder(list.rbegin(), list.rend());
   for (GameObject* r : inOrder) engine.destroyNow(*r);
@@ -164,7 +165,7 @@ GameObject& SceneManager::newObject(std::string name) {
 
 void SceneManager::deleteStaged(GameObject& root) {
   // Without recursion and without detaching each child from its parent's list one by one.
-  if (Transform* p = root.transform().parent()) p->detachChildInternal(&root.transform());
+  if (Transform* p = root.transform().parent()) Access::detachChild(*p, &root.transform());
   std::vector<GameObject*> all{&root};
   for (size_t i = 0; i < all.size(); ++i)
     for (Transform* c : all[i]->transform().children()) all.push_back(&c->gameObject());
@@ -173,9 +174,9 @@ void SceneManager::deleteStaged(GameObject& root) {
 
 void SceneManager::forget(GameObject& go) {
   if (Transform* p = go.transform().parent()) {
-    p->detachChildInternal(&go.transform());
+    Access::detachChild(*p, &go.transform());
   } else if (Scene* s = go.scene()) {
-    auto& roots = s->rootsInternal();
+    auto& roots = Access::roots(*s);
     auto it = std::find(roots.rbegin(), roots.rend(), &go);  // an unloading scene's next root is last
     if (it != roots.rend()) roots.erase(std::next(it).base());
   }
@@ -185,11 +186,11 @@ void SceneManager::forget(GameObject& go) {
 GameObject& SceneManager::create(std::string name, Transform* parent) {
   GameObject& go = newObject(std::move(name));
   Scene* scene = parent ? parent->gameObject().scene() : active_.get();
-  go.setSceneInternal(scene);
+  Access::setScene(go, scene);
   if (parent)
     go.transform().setParent(parent, false);
   else
-    scene->rootsInternal().push_back(&go);
+    Access::roots(*scene).push_back(&go);
   engine_.activateTree(go);
   return go;
 }
@@ -210,23 +211,23 @@ GameObject& SceneManager::instantiate(const TemplateRef& templ, Vec3 position, Q
   while (!stack.empty()) {
     GameObject* g = stack.back();
     stack.pop_back();
-    g->setSceneInternal(scene);
+    Access::setScene(*g, scene);
     for (Transform* c : g->transform().children()) stack.push_back(&c->gameObject());
   }
   if (parent) {
-    root->transform().setParentPointerInternal(parent);
-    parent->appendChildInternal(&root->transform());
+    Access::setParentPointer(root->transform(), parent);
+    Access::appendChild(*parent, &root->transform());
   } else {
-    scene->rootsInternal().push_back(root);
+    Access::roots(*scene).push_back(root);
   }
   // '/' paths in the template name objects of the scene it now stands in.
   try {
     resolveFromRoots(staged.sceneRefs, scene->rootObjects());
   } catch (const DataError& e) {
     if (parent) {
-      parent->detachChildInternal(&root->transform());
+      Access::detachChild(*parent, &root->transform());
     } else {
-      auto& roots = scene->rootsInternal();
+      auto& roots = Access::roots(*scene);
       roots.erase(std::remove(roots.begin(), roots.end(), root), roots.end());
     }
     deleteStaged(*root);
@@ -259,15 +260,15 @@ void SceneManager::dontDestroyOnLoad(GameObject& object) {
   GameObject& go = root.gameObject();
   if (go.scene() == persistent_.get()) return;
   if (Scene* s = go.scene()) {
-    auto& roots = s->rootsInternal();
+    auto& roots = Access::roots(*s);
     roots.erase(std::remove(roots.begin(), roots.end(), &go), roots.end());
   }
-  persistent_->rootsInternal().push_back(&go);
+  Access::roots(*persistent_).push_back(&go);
   std::vector<GameObject*> stack{&go};
   while (!stack.empty()) {
     GameObject* g = stack.back();
     stack.pop_back();
-    g->setSceneInternal(persistent_.get());
+    Access::setScene(*g, persistent_.get());
     for (Transform* c : g->transform().children()) stack.push_back(&c->gameObject());
   }
 }
@@ -319,7 +320,8 @@ void SceneManager::beginFrame() {
   if (!pending_ || !pending_->operation) return;
   // A background load shows progress over a few frames before it may switch.
   ++pending_->framesWaited;
-  pending_->operation->setProgress(std::min(0.9f, 0.3f * static_cast<float>(pending_->framesWaited)));
+  Access::setProgress(*pending_->operation,
+                      std::min(0.9f, 0.3f * static_cast<float>(pending_->framesWaited)));
 }
 
 void SceneManager::endFrame() {

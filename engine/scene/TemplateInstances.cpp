@@ -1,6 +1,7 @@
 // Template instances: names to files, the chain of open templates, and overrides of an instance's parts.
 #include <algorithm>
 
+#include "engine/core/Access.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/GltfImport.h"
 #include "engine/scene/JsonFieldReader.h"
@@ -177,7 +178,7 @@ void SceneLoader::overrideComponent(GameObject& part, const json& entry, LoadCon
   auto setField = [&](const std::string& name, const json& value) {
     if (name == "enabled") {
       if (!value.is_boolean()) failAt(ctx, cwhere + ", field \"enabled\"", "expected true or false");
-      target->setEnabledInternal(value.get<bool>());
+      Access::initEnabled(*target, value.get<bool>());
       return;
     }
     const FieldDesc* f = type->field(name);

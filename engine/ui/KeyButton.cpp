@@ -1,3 +1,4 @@
+#include "engine/core/Writers.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
 #include "platform/UI.h"
@@ -5,10 +6,10 @@
 namespace rm {
 
 void KeyButton::press(bool alreadyHeld) {
-  if (!alreadyHeld) input().pressKey(key);
+  if (!alreadyHeld) engine::InputState::of(input()).pressKey(key);
 }
 
-void KeyButton::letGo() { input().releaseKey(key); }
+void KeyButton::letGo() { engine::InputState::of(input()).releaseKey(key); }
 
 }  // namespace rm
 

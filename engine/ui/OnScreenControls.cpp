@@ -1,6 +1,7 @@
 // On-screen sticks, hold buttons and the steering wheel: pointer events in, named input out.
 #include <cmath>
 
+#include "engine/core/Writers.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
 #include "platform/UI.h"
@@ -35,7 +36,7 @@ void OnScreenStick::follow(Vec2 screen) {
 
 void OnScreenStick::publish(Vec2 v) {
   value_ = v;
-  input().setStick(stickName, v);
+  engine::InputState::of(input()).setStick(stickName, v);
 }
 
 void OnScreenStick::onPointerDown(const PointerEvent& e) {
@@ -76,11 +77,11 @@ void HoldButton::release() {
 }
 
 // Pressed again while held, it takes the axis back from a button pressed in between.
-void AxisButton::press(bool) { input().setAxis(axis, value); }
+void AxisButton::press(bool) { engine::InputState::of(input()).setAxis(axis, value); }
 
 void AxisButton::letGo() {
   // Left and right buttons share an axis: only the one whose value it still holds clears it.
-  if (input().axis(axis) == value) input().clearAxis(axis);
+  if (input().axis(axis) == value) engine::InputState::of(input()).clearAxis(axis);
 }
 
 // ---- SteeringWheel ----
@@ -138,9 +139,9 @@ void SteeringWheel::onDisable() {
 
 void SteeringWheel::publish() {
   if (angle_ == 0.0f || maxAngle <= 0.0f)
-    input().clearAxis(axis);
+    engine::InputState::of(input()).clearAxis(axis);
   else
-    input().setAxis(axis, angle_ / maxAngle);
+    engine::InputState::of(input()).setAxis(axis, angle_ / maxAngle);
 }
 
 }  // namespace rm

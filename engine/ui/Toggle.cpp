@@ -1,7 +1,10 @@
+#include "engine/core/Access.h"
 #include "platform/Registry.h"
 #include "platform/UI.h"
 
 namespace rm {
+
+using engine::Access;
 
 void Toggle::showGraphic() {
   if (GameObject* g = graphic.get()) g->setActive(isOn_);
@@ -33,7 +36,7 @@ RM_COMPONENT(Toggle) {
   t.field("interactable", &Toggle::interactable);
   t.field("graphic", &Toggle::graphic);
   t.field("onValueChanged", &Toggle::onValueChanged);
-  t.fieldWith("isOn", [](Toggle& g, FieldReader& r) { g.isOnInternal() = r.asBool(); });
+  t.fieldWith("isOn", [](Toggle& g, FieldReader& r) { Access::isOn(g) = r.asBool(); });
   t.op("SetIsOn", &Toggle::setIsOn);
   t.op("Flip", &Toggle::flip);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Access.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/SceneManager.h"
 
@@ -106,7 +107,7 @@ void UiEvents::pointerDown(Vec2 screen) {
     focused_ = nullptr;
   }
   if (!target) return;
-  if (Button* b = findUp<Button>(target); b && b->interactable) b->pressedInternal = true;
+  if (Button* b = findUp<Button>(target); b && b->interactable) Access::pressed(*b) = true;
   if (Slider* s = findUp<Slider>(target)) {
     slider_ = s;
     setSliderFromPointer(*s, screen);
@@ -146,7 +147,7 @@ void UiEvents::pointerUp(Vec2 screen) {
   send(pressed, "onPointerUp", &PointerHandler::onPointerUp, e);
   if (dragging_) send(dragTarget_.get(), "onEndDrag", &PointerHandler::onEndDrag, e);
   Button* b = findUp<Button>(pressed);
-  if (b) b->pressedInternal = false;
+  if (b) Access::pressed(*b) = false;
   GameObject* under = hit(screen);
   // A click needs the release over the object that took the press.
   if (under && (under == pressed || under->transform().isChildOf(pressed->transform()))) {

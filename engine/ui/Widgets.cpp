@@ -1,11 +1,14 @@
 // The UI widgets' own logic and their registration tables.
 #include <cmath>
 
+#include "engine/core/Access.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
 #include "platform/UI.h"
 
 namespace rm {
+
+using engine::Access;
 
 float Canvas::scaleFactor(Vec2 screen) const {
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
@@ -163,7 +166,7 @@ RM_COMPONENT(Slider) {
   t.field("interactable", &Slider::interactable);
   t.field("onValueChanged", &Slider::onValueChanged);
   // The start value is scene data: set without raising the change event.
-  t.fieldWith("value", [](Slider& s, FieldReader& r) { s.valueInternal() = r.asFloat(); });
+  t.fieldWith("value", [](Slider& s, FieldReader& r) { Access::value(s) = r.asFloat(); });
   t.op("SetValue", &Slider::setValue);
 }
 
@@ -172,5 +175,5 @@ RM_COMPONENT(InputField) {
   t.field("interactable", &InputField::interactable);
   t.field("onValueChanged", &InputField::onValueChanged);
   t.field("onEndEdit", &InputField::onEndEdit);
-  t.fieldWith("text", [](InputField& f, FieldReader& r) { f.textInternal() = r.asString(); });
+  t.fieldWith("text", [](InputField& f, FieldReader& r) { Access::text(f) = r.asString(); });
 }

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/Log.h"
+#include "engine/core/Writers.h"
 #include "support/TempDir.h"
 
 namespace rm {
@@ -18,7 +18,7 @@ std::string readFile(const std::filesystem::path& p) {
 
 TEST(Log, PrefixesLevelsErrorsOnStderrAndFileWhileStillOpen) {
   test::TempDir dir;
-  Log log;
+  engine::EngineLog log;
   ASSERT_TRUE(log.openFile((dir / "game.log").string()));
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
@@ -36,7 +36,7 @@ TEST(Log, PrefixesLevelsErrorsOnStderrAndFileWhileStillOpen) {
 }
 
 TEST(Log, HistoryOnlyWhenAskedAndSearchesPrintedLines) {
-  Log log;
+  engine::EngineLog log;
   log.setEcho(false);
   log.error("before history");
   EXPECT_TRUE(log.history().empty());
@@ -59,7 +59,7 @@ TEST(Log, HistoryOnlyWhenAskedAndSearchesPrintedLines) {
 }
 
 TEST(Log, OpenFileFailsForMissingDirectory) {
-  Log log;
+  engine::EngineLog log;
   EXPECT_FALSE(log.openFile("/nonexistent-dir-for-rescue/x/game.log"));
 }
 

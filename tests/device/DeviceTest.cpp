@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Writers.h"
 #include "engine/device/Clocks.h"
 #include "engine/device/Locales.h"
 #include "engine/device/SystemDevice.h"
@@ -19,7 +20,7 @@ struct DeviceFixture : testing::Test {
   }
   FakeClock clock;
   std::unique_ptr<Locale> locale = makeLocale("en-US");
-  Log log;
+  engine::EngineLog log;
   RecordingBrowserOpener browser;
   SystemDevice device{clock, *locale, "com.example.rescue", log, browser};
 };

@@ -266,7 +266,7 @@ TEST(Interruptions, RestartHomeAndNext) {
     // The menu saw the one-shot message (it opens on its return view) and consumed it, flushed.
     m.frames(1);
     EXPECT_TRUE(m.active("ReturnCamera"));
-    Log quiet;
+    engine::EngineLog quiet;
     quiet.setEcho(false);
     SqliteStore reopened(m.dir_ / "save", quiet);
     EXPECT_EQ(reopened.getInt("panesl", -1), 0);

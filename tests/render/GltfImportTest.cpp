@@ -5,6 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Access.h"
 #include "engine/render/Shapes.h"
 #include "engine/scene/GltfImport.h"
 #include "platform/Game.h"
@@ -13,6 +14,7 @@
 
 using namespace rm;
 using nlohmann::json;
+using rm::engine::Access;
 
 namespace {
 
@@ -105,7 +107,7 @@ TEST(Gltf, AShapedModelExportedAndImportedKeepsItsTreePosesMeshesAndColours) {
     imported.source = r.at("shape").at("source");
     const gfx::MeshData& back =
         gfx::ShapeLibrary::instance().mesh(gfx::ShapeLibrary::instance().intern(imported));
-    const gfx::MeshData& made = gfx::ShapeLibrary::instance().mesh(mr.shapeIdInternal());
+    const gfx::MeshData& made = gfx::ShapeLibrary::instance().mesh(Access::shapeId(mr));
     ASSERT_EQ(back.vertices.size(), made.vertices.size());
     EXPECT_EQ(back.indices, made.indices);
     for (size_t i = 0; i < made.vertices.size(); ++i) {
@@ -225,7 +227,7 @@ TEST(Gltf, AModelFileIsATemplateWithOverridesAndABadOneFailsTheLoadNamingIt) {
   const auto& lamp1 = g.component<MeshRenderer>("Harbour/B1/Buoy/Lamp");
   const auto& lamp2 = g.component<MeshRenderer>("Harbour/B2/Buoy/Lamp");
   EXPECT_EQ(lamp1.shape().kind, ShapeKind::Imported);
-  EXPECT_EQ(lamp1.shapeIdInternal(), lamp2.shapeIdInternal()) << "both instances draw one mesh";
+  EXPECT_EQ(Access::shapeId(lamp1), Access::shapeId(lamp2)) << "both instances draw one mesh";
   EXPECT_NEAR(lamp1.color.g, 0.9f, 1e-4f);
   EXPECT_EQ(lamp2.color, (Color{0, 1, 0, 1}));
   EXPECT_NEAR(g.find("Harbour/B1/Buoy/Lamp")->transform().position().y, 0.85f, 1e-4f);

@@ -24,7 +24,7 @@ const std::filesystem::path kAssets = std::filesystem::path(RM_SOURCE_DIR) / "as
 
 int shapedParts(GameObject& go) {
   int n = 0;
-  if (auto* r = go.getComponent<MeshRenderer>()) n += r->shapeIdInternal() > 0;
+  if (auto* r = go.getComponent<MeshRenderer>()) n += Access::shapeId(*r) > 0;
   for (Transform* c : go.transform().children()) n += shapedParts(c->gameObject());
   return n;
 }

@@ -6,12 +6,14 @@
 #include <map>
 #include <tuple>
 
+#include "engine/core/Access.h"
 #include "engine/render/Shapes.h"
 #include "platform/Game.h"
 #include "render/GlFixture.h"
 #include "support/TestGame.h"
 
 using namespace rm;
+using rm::engine::Access;
 using namespace rm::gfx;
 
 namespace {
@@ -235,10 +237,10 @@ TEST_F(ShapesSceneTest, ShapedPartsLoadDrawAndEqualOnesBatch) {
   s.screen = {static_cast<float>(kWidth), static_cast<float>(kHeight)};
   test::TestGame g(s);
   ASSERT_TRUE(g.start("S")) << g.log().history().back().text;
-  const int cab = g.component<MeshRenderer>("Cab0").shapeIdInternal();
+  const int cab = Access::shapeId(g.component<MeshRenderer>("Cab0"));
   EXPECT_GT(cab, 0);
-  EXPECT_EQ(g.component<MeshRenderer>("Cab3").shapeIdInternal(), cab);
-  EXPECT_NE(g.component<MeshRenderer>("Hull").shapeIdInternal(), cab);
+  EXPECT_EQ(Access::shapeId(g.component<MeshRenderer>("Cab3")), cab);
+  EXPECT_NE(Access::shapeId(g.component<MeshRenderer>("Hull")), cab);
   EXPECT_EQ(g.component<MeshRenderer>("Hull").shape().kind, ShapeKind::Lathe);
   g.frames(2);
   EXPECT_EQ(g.host->render->stats().batches, 2) << "one batch per distinct shape";

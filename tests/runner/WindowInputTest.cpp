@@ -63,7 +63,7 @@ struct Desk : test::TestGame {
     frames(1);
   }
   WindowInput in;
-  Input& input() { return engine().input(); }
+  engine::InputState& input() { return engine().input(); }
   // One frame as the window runner runs it: events, then the axes, then the engine's frame.
   void frame(std::initializer_list<WEvent> events = {}) {
     for (const WEvent& e : events) in.handle(e);

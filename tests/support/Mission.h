@@ -43,7 +43,7 @@ class Mission {
     if (!why.empty()) throw std::runtime_error("cannot click " + path + ": " + why);
   }
   Store& store() { return *host->store; }
-  Log& log() { return host->log; }
+  engine::EngineLog& log() { return host->log; }
   engine::Engine& engine() { return host->engine; }
 
   TempDir dir_;

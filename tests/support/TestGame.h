@@ -66,7 +66,7 @@ class TestGame {
     for (int i = 0; i < n; ++i) host->frame(dt);
   }
   engine::Engine& engine() { return host->engine; }
-  Log& log() { return host->log; }
+  engine::EngineLog& log() { return host->log; }
   GameObject* find(const std::string& path) { return host->engine.sceneManager().findByPath(path); }
   template <class T>
   T& component(const std::string& path) {

@@ -37,7 +37,7 @@ struct Controls : test::TestGame {
     frames(1);
   }
   engine::UiEvents& ui() { return host->ui; }
-  Input& input() { return engine().input(); }
+  engine::InputState& input() { return engine().input(); }
   // Presses at `from`, moves through `path` and (unless held) lets go at the last point.
   void gesture(Vec2 from, const std::vector<Vec2>& path, bool hold = false) {
     ui().pointerDown(from);
@@ -102,7 +102,7 @@ TEST(OnScreenStick, SwitchedOffWhileHeldLetsGoAndCoveredTakesNoPress) {
 
 TEST(AxisButton, HoldingSetsTheAxisAndLettingGoClearsIt) {
   Controls g;
-  Input& in = g.input();
+  auto& in = g.input();
   g.ui().pointerDown({540, 360});
   EXPECT_FLOAT_EQ(in.axis("TouchSteer"), -1.0f);
   g.frames(5);
