@@ -56,7 +56,7 @@ void runKey(ScriptRunner& r, const ScriptStep& s) {
 }
 
 void runAxis(ScriptRunner& r, const ScriptStep& s) {
-  Input& in = r.host().engine.input();
+  auto& in = r.host().engine.input();
   const float v = static_cast<float>(s.numbers[1]);
   if (v == 0.0f)
     in.clearAxis(s.args[0]);
