@@ -6,6 +6,7 @@
 #include "frontend/LevelSelection.h"
 #include "frontend/VehicleSelectionN.h"
 #include "mission/PlayerSGame.h"
+#include "mission/Rewards.h"
 
 using namespace rm;
 
@@ -151,15 +152,18 @@ void GameManger::onStart() {
   showBadges();
   UIBAR->setActive(L == 0);
   VehicleSelectionN::_index = (L >= 1 && L <= 4) ? L : 0;
-  Camera* cam = CameraRCC->getComponent<Camera>();
-  if (!cam) throw MissingReference("CameraRCC has no camera");
+  Camera& cam = CameraRCC->require<Camera>();
   switch (Device) {
     case 0:
-      cam->farClip = 40.0f;
+      cam.farClip = 40.0f;
       hide(traffic[L]);
       break;
-    case 1: cam->farClip = 50.0f; break;
-    case 2: cam->farClip = 70.0f; break;
+    case 1:
+      cam.farClip = 50.0f;
+      break;
+    case 2:
+      cam.farClip = 70.0f;
+      break;
     default: break;
   }
   switch (store().getInt("MobileController", 0)) {
@@ -195,15 +199,18 @@ void GameManger::showBadges() {
 }
 
 void GameManger::cameraFar() {
-  Camera* cam = CameraRCC->getComponent<Camera>();
-  if (!cam) throw MissingReference("CameraRCC has no camera");
+  Camera& cam = CameraRCC->require<Camera>();
   switch (device().deviceType()) {
     case DeviceType::Handheld:
-      cam->farClip = 40.0f;
+      cam.farClip = 40.0f;
       hide(traffic[LevelSelection::LevelNo]);
       break;
-    case DeviceType::Desktop: cam->farClip = 50.0f; break;
-    case DeviceType::Console: cam->farClip = 70.0f; break;
+    case DeviceType::Desktop:
+      cam.farClip = 50.0f;
+      break;
+    case DeviceType::Console:
+      cam.farClip = 70.0f;
+      break;
     default: break;
   }
 }
@@ -217,9 +224,7 @@ void GameManger::onFrame() {
     auto* vc = vehicle().getComponent<VehicleController>();
     const bool moving = vc && (vc->speed() >= 1.0f || vc->speed() <= -1.0f);
     for (const Obj& chain : {CrainChainL, CrainChainR}) {
-      Animator* a = chain->getComponent<Animator>();
-      if (!a) throw MissingReference(chain->name() + " has no animator");
-      a->setEnabled(moving);
+      chain->require<Animator>().setEnabled(moving);
     }
   }
 }
@@ -251,10 +256,7 @@ void GameManger::rewarded(void (GameManger::*reward)()) {
     (this->*reward)();
     return;
   }
-  Ref<GameManger> self = this;
-  CallAds::instance->ShowAdmobRewardedVideoAd([self, reward] {
-    if (GameManger* g = self.get()) g->services().guarded(g, "reward", [g, reward] { (g->*reward)(); });
-  });
+  afterRewardedAd(*this, reward);
 }
 
 // ---- music ----
@@ -262,9 +264,7 @@ void GameManger::rewarded(void (GameManger::*reward)()) {
 void GameManger::SetMusicButtonInteractable(bool b0, bool b1, bool b2, bool b3) {
   const bool b[] = {b0, b1, b2, b3};
   for (int k = 0; k < 4; ++k) {
-    Button* button = MusicButton[k]->getComponent<Button>();
-    if (!button) throw MissingReference(MusicButton[k]->name() + " has no button");
-    button->interactable = b[k];
+    MusicButton[k]->require<Button>().interactable = b[k];
   }
 }
 
@@ -302,16 +302,12 @@ void GameManger::HighQuilty() { setQuality(2); }
 // ---- siren and horn ----
 
 void GameManger::Siranon() {
-  AudioSource* siren = vehicle().getComponent<AudioSource>();
-  if (!siren) throw MissingReference(vehicle().name() + " has no siren");
-  siren->setEnabled(true);
+  vehicle().require<AudioSource>().setEnabled(true);
   store().setInt("Siran", 1);
 }
 
 void GameManger::Siranoff() {
-  AudioSource* siren = vehicle().getComponent<AudioSource>();
-  if (!siren) throw MissingReference(vehicle().name() + " has no siren");
-  siren->setEnabled(false);
+  vehicle().require<AudioSource>().setEnabled(false);
   store().setInt("Siran", 0);
 }
 

@@ -12,11 +12,7 @@ namespace {
 constexpr const char* kUnlockKey = "levvvel";
 }
 
-void GameManger::levelTimerEnabled(bool enabled) {
-  LevelTimer* timer = vehical[0]->getComponent<LevelTimer>();
-  if (!timer) throw MissingReference(vehical[0]->name() + " has no level timer");
-  timer->setEnabled(enabled);
-}
+void GameManger::levelTimerEnabled(bool enabled) { vehical[0]->require<LevelTimer>().setEnabled(enabled); }
 
 // ---- completion ----
 
@@ -130,10 +126,8 @@ Sequence GameManger::pauseSequence() {
   services().audio().setVolume(0.0f);
   show(PausePannel);
   CallAds::instance->Int_foure();
-  Rigidbody* body = vehicle().getComponent<Rigidbody>();
-  if (!body) throw MissingReference(vehicle().name() + " has no physics body");
   // The game is not frozen: the time scale stays 1 and the vehicle is held by its drag.
-  body->setDrag(100.0f);
+  vehicle().require<Rigidbody>().setDrag(100.0f);
   co_await waitSeconds(3.0f);
 }
 
@@ -147,9 +141,7 @@ void GameManger::HAP() {
     case 0: MusicON(); break;
     default: break;
   }
-  Rigidbody* body = vehicle().getComponent<Rigidbody>();
-  if (!body) throw MissingReference(vehicle().name() + " has no physics body");
-  body->setDrag(0.05f);
+  vehicle().require<Rigidbody>().setDrag(0.05f);
   hide(PausePannel);
   CallAds::instance->hideAdmobBottomLeftBanner();
   levelTimerEnabled(true);

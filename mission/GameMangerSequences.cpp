@@ -11,29 +11,6 @@ using namespace rm;
 
 namespace {
 
-VehicleController& controllerOf(GameObject& v) {
-  auto* vc = v.getComponent<VehicleController>();
-  if (!vc) throw MissingReference(v.name() + " has no vehicle controller");
-  return *vc;
-}
-
-Rigidbody& bodyOf(GameObject& v) {
-  auto* rb = v.getComponent<Rigidbody>();
-  if (!rb) throw MissingReference(v.name() + " has no physics body");
-  return *rb;
-}
-
-ChaseCamera& chaseCamera(const Ref<GameObject>& camera) {
-  auto* c = camera->getComponent<ChaseCamera>();
-  if (!c) throw MissingReference(camera->name() + " has no chase camera");
-  return *c;
-}
-
-void placeAt(GameObject& v, const Ref<GameObject>& marker) {
-  v.transform().setPosition(marker->transform().position());
-  v.transform().setRotation(marker->transform().rotation());
-}
-
 void setBgMusic(const Ref<AudioSource>& music, bool on) { music->setEnabled(on); }
 
 }  // namespace
@@ -59,9 +36,7 @@ Sequence GameManger::StartGame() {
         services().renderSettings().skybox = stomSkybox;
         break;
       case 1: {
-        Component* surface = water->getComponent("WaterNew");
-        if (!surface) throw MissingReference("the sea has no water surface");
-        surface->setEnabled(true);
+        water->require("WaterNew").setEnabled(true);
         auto* mesh = water->getComponent<MeshRenderer>();
         if (!mesh) throw MissingReference("the sea has no mesh renderer");
         mesh->material = NewSea;
@@ -84,16 +59,7 @@ Sequence GameManger::StartGame() {
   co_await nextFrame();
 }
 
-void GameManger::skip1ss() {
-  if (!CallAds::rewards) {
-    startSequence(dly());
-    return;
-  }
-  Ref<GameManger> self = this;
-  CallAds::instance->ShowAdmobRewardedVideoAd([self] {
-    if (GameManger* g = self.get()) g->services().guarded(g, "reward", [g] { g->SkipButton(); });
-  });
-}
+void GameManger::skip1ss() { rewarded(&GameManger::SkipButton); }
 
 void GameManger::SkipButton() { startSequence(dly()); }
 
@@ -141,10 +107,10 @@ Sequence GameManger::Gamelvlstart() {
       show(CamerRain);
       show(DirectionalErroys[0]);
       show(StartEngieenButton);
-      chaseCamera(RccCamera).setTarget(&controllerOf(V));
+      RccCamera->require<ChaseCamera>().setTarget(&V.require<VehicleController>());
       V.setActive(true);
       placeAt(V, VehicalStartPose[0]);
-      controllerOf(V).engineTorque -= 30.0f;
+      V.require<VehicleController>().engineTorque -= 30.0f;
       show(Lvl1peoples);
       co_await nextFrame();
       break;
@@ -155,13 +121,13 @@ Sequence GameManger::Gamelvlstart() {
       setBgMusic(BgMusic, true);
       show(DirectionalErroys[1]);
       show(StartEngieenButton);
-      chaseCamera(RccCamera).setTarget(&controllerOf(V));
+      RccCamera->require<ChaseCamera>().setTarget(&V.require<VehicleController>());
       V.setActive(true);
       placeAt(V, VehicalStartPose[1]);
       co_await waitSeconds(2.0f);
-      controllerOf(*v).engineTorque = 30.0f;
-      controllerOf(*v).brakeTorque = 500.0f;
-      controllerOf(*vehical[1]).canReverse = false;
+      v->require<VehicleController>().engineTorque = 30.0f;
+      v->require<VehicleController>().brakeTorque = 500.0f;
+      vehical[1]->require<VehicleController>().canReverse = false;
       hide(StartANimationPeoples);
       show(AfterAnimationPeople);
       co_await nextFrame();
@@ -172,18 +138,16 @@ Sequence GameManger::Gamelvlstart() {
       show(Flam3rdLvl);
       show(RccCamera);
       V.setActive(true);
-      chaseCamera(RccCamera).setDistanceAndHeight(3.65f, 0.6f);
+      RccCamera->require<ChaseCamera>().setDistanceAndHeight(3.65f, 0.6f);
       setBgMusic(BgMusic, true);
       show(DirectionalErroys[2]);
       show(StartEngieenButton);
-      chaseCamera(RccCamera).setTarget(&controllerOf(V));
+      RccCamera->require<ChaseCamera>().setTarget(&V.require<VehicleController>());
       placeAt(V, VehicalStartPose[2]);
       co_await nextFrame();
       break;
     case 3: {
-      Canvas* canvas = RccCanvasFull->getComponent<Canvas>();
-      if (!canvas) throw MissingReference(RccCanvasFull->name() + " has no canvas");
-      canvas->setEnabled(false);
+      RccCanvasFull->require<Canvas>().setEnabled(false);
       hide(LevelStartAnimation[3]);
       show(HaliCanvas);
       show(DescriptionPannel[1]);
@@ -200,17 +164,17 @@ Sequence GameManger::Gamelvlstart() {
       hide(LevelStartAnimation[4]);
       show(DescriptionPannel[2]);
       show(RccCamera);
-      chaseCamera(RccCamera).setDistanceAndHeight(3.0f, 0.6f);
+      RccCamera->require<ChaseCamera>().setDistanceAndHeight(3.0f, 0.6f);
       setBgMusic(BgMusic, true);
       show(DirectionalErroys[4]);
       show(StartEngieenButton);
       hide(siranbutton);
       placeAt(*vehical[4], VehicalStartPose[4]);
       V.setActive(true);
-      chaseCamera(RccCamera).setTarget(&controllerOf(V));
+      RccCamera->require<ChaseCamera>().setTarget(&V.require<VehicleController>());
       co_await waitSeconds(2.0f);
-      controllerOf(*v).engineTorque -= 30.0f;
-      controllerOf(*v).maxSpeed -= 30.0f;
+      v->require<VehicleController>().engineTorque -= 30.0f;
+      v->require<VehicleController>().maxSpeed -= 30.0f;
       co_await nextFrame();
       break;
     default:
@@ -240,10 +204,8 @@ Sequence GameManger::lvlMid() {
     hide(HaliCamera);
     hide(HaliCanvas);
   } else if (L == 1) {
-    bodyOf(V).setDrag(0.01f);
-    auto* skin = BoatDiver->getComponent<SkinnedMeshRenderer>();
-    if (!skin) throw MissingReference(BoatDiver->name() + " has no skinned mesh renderer");
-    skin->setEnabled(true);
+    V.require<Rigidbody>().setDrag(0.01f);
+    BoatDiver->require<SkinnedMeshRenderer>().setEnabled(true);
     show(CheckPoints[1]);
     hide(handler.LvlMidAnimation1LVL[1]);
     commonTail(LVLMidVehiclesAnimationPose[1]);
@@ -251,7 +213,7 @@ Sequence GameManger::lvlMid() {
     show(CheckPoints[0]);
     hide(DummyAmbulanceLvl1);
     hide(handler.LvlMidAnimation1LVL[0]);
-    bodyOf(V).setDrag(0.01f);
+    V.require<Rigidbody>().setDrag(0.01f);
     commonTail(LVLMidVehiclesAnimationPose[0]);
   }
   co_await nextFrame();
@@ -260,7 +222,7 @@ Sequence GameManger::lvlMid() {
 void GameManger::lvl4thExtraanimationsignals() {
   const int L = LevelSelection::LevelNo;
   GameObject& V = vehicle();
-  bodyOf(V).setDrag(1.0f);
+  V.require<Rigidbody>().setDrag(1.0f);
   show(HaliController);
   show(HaliCamera);
   show(HaliCanvas);
@@ -275,7 +237,7 @@ void GameManger::lvl4thExtraanimationsignals() {
 }
 
 void GameManger::lvl5last() {
-  bodyOf(vehicle()).setDrag(0.01f);
+  vehicle().require<Rigidbody>().setDrag(0.01f);
   hide(playerSGame->LevelFinishAnimation[4]);
   show(CrainCamra);
   show(RccForCrain);

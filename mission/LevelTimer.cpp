@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "ads/CallAds.h"
+#include "mission/Rewards.h"
 
 using namespace rm;
 
@@ -39,9 +40,7 @@ void LevelTimer::onStart() {
 
 void LevelTimer::setPlayerDrag(float drag) {
   if (!player) return;
-  auto* rb = player->getComponent<Rigidbody>();
-  if (!rb) throw MissingReference(player->name() + " has no physics body");
-  rb->setDrag(drag);
+  player->require<Rigidbody>().setDrag(drag);
 }
 
 void LevelTimer::onFrame() {
@@ -59,12 +58,7 @@ void LevelTimer::onFrame() {
   }
 }
 
-void LevelTimer::wataddtime() {
-  Ref<LevelTimer> self = this;
-  CallAds::instance->ShowAdmobRewardedVideoAd([self] {
-    if (LevelTimer* t = self.get()) t->services().guarded(t, "reward", [t] { t->WatchAdForExtraTime(); });
-  });
-}
+void LevelTimer::wataddtime() { afterRewardedAd(*this, &LevelTimer::WatchAdForExtraTime); }
 
 void LevelTimer::WatchAdForExtraTime() {
   show(ui);

@@ -39,27 +39,14 @@ void PlayerSGame::onStart() {
   }
 }
 
-Rigidbody& PlayerSGame::body() {
-  auto* rb = gameObject().getComponent<Rigidbody>();
-  if (!rb) throw MissingReference(gameObject().name() + " has no physics body");
-  return *rb;
-}
-
 void PlayerSGame::onTriggerEnter(Collider& other) { startSequence(entered(&other.gameObject())); }
 
 void PlayerSGame::onTriggerExit(Collider& other) {
   try {
-    if (other.compareTag("plan")) body().setDrag(0.01f);
+    if (other.compareTag("plan")) require<Rigidbody>().setDrag(0.01f);
   } catch (const std::exception&) {
   }
 }
-
-namespace {
-void placeAt(GameObject& v, const Ref<GameObject>& marker) {
-  v.transform().setPosition(marker->transform().position());
-  v.transform().setRotation(marker->transform().rotation());
-}
-}  // namespace
 
 Sequence PlayerSGame::entered(Ref<GameObject> other) {
   GameManger& gm = *GameManger::instance;
@@ -84,13 +71,12 @@ Sequence PlayerSGame::entered(Ref<GameObject> other) {
       hide(gm.RccCanvas);
       hide(other);
     } else if (L == 1) {
-      body().setDrag(10.0f);
+      require<Rigidbody>().setDrag(10.0f);
       hide(gm.RccCamera);
       hide(gm.RccCanvas);
       if (gm.BoatDiver)
         if (auto* skin = gm.BoatDiver->getComponent<SkinnedMeshRenderer>()) skin->setEnabled(false);
-      transform().setPosition(gm.LVLMidVehiclesAnimationPose[1]->transform().position());
-      transform().setRotation(gm.LVLMidVehiclesAnimationPose[1]->transform().rotation());
+      placeAt(gameObject(), gm.LVLMidVehiclesAnimationPose[1]);
       hide(gm.DirectionalErroys[1]);
       show(LvlMidAnimation1LVL[1]);
       hide(other);
@@ -98,7 +84,7 @@ Sequence PlayerSGame::entered(Ref<GameObject> other) {
       hide(gm.RccCanvasFull);
       if (auto* canvas = gm.RccCanvasFull->getComponent<Canvas>()) canvas->setEnabled(true);
       gm.vehicle().setActive(false);
-      body().setDrag(100.0f);
+      require<Rigidbody>().setDrag(100.0f);
       show(LvlMidAnimation1LVL[3]);
       hide(gm.DirectionalErroys[3]);
       hide(other);
@@ -113,7 +99,7 @@ Sequence PlayerSGame::entered(Ref<GameObject> other) {
       case 0:
         hide(other);
         placeAt(gm.vehicle(), gm.VehicalEndPose[0]);
-        body().setDrag(10.0f);
+        require<Rigidbody>().setDrag(10.0f);
         hide(gm.RccCanvas);
         hide(gm.RccCamera);
         show(LevelFinishAnimation[0]);
@@ -124,7 +110,7 @@ Sequence PlayerSGame::entered(Ref<GameObject> other) {
         hide(gm.RescueKidF);
         hide(other);
         placeAt(gameObject(), gm.VehicalEndPose[1]);
-        body().setDrag(10.0f);
+        require<Rigidbody>().setDrag(10.0f);
         hide(gm.RccCanvas);
         hide(gm.RccCamera);
         show(LevelFinishAnimation[1]);
@@ -134,7 +120,7 @@ Sequence PlayerSGame::entered(Ref<GameObject> other) {
       case 2:
         hide(other);
         gm.vehicle().setActive(false);
-        body().setDrag(10.0f);
+        require<Rigidbody>().setDrag(10.0f);
         hide(gm.RccCanvas);
         hide(gm.RccCamera);
         show(LevelFinishAnimation[2]);
@@ -152,7 +138,7 @@ Sequence PlayerSGame::entered(Ref<GameObject> other) {
       case 4:
         hide(other);
         gameObject().setActive(false);
-        body().setDrag(10.0f);
+        require<Rigidbody>().setDrag(10.0f);
         hide(gm.RccCanvas);
         hide(gm.RccCamera);
         show(LevelFinishAnimation[4]);
@@ -170,7 +156,7 @@ Sequence PlayerSGame::entered(Ref<GameObject> other) {
     hide(haliCheckPoints);
     hide(CheckPointsEffect);
   } else if (tag == "plan") {
-    body().setDrag(8.0f);
+    require<Rigidbody>().setDrag(8.0f);
   } else if (tag == "Stone") {
     hide(other);
     show(stone);

@@ -22,5 +22,4 @@ class PlayerSGame : public rm::Behaviour {
 
  private:
   rm::Sequence entered(rm::Ref<rm::GameObject> other);
-  rm::Rigidbody& body();
 };

@@ -3,6 +3,7 @@
 
 #include "platform/Animation.h"
 #include "platform/Audio.h"
+#include "platform/Checks.h"
 #include "platform/Crowds.h"
 #include "platform/Handles.h"
 #include "platform/ImageEffects.h"

@@ -11,6 +11,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/Checks.h"
 #include "platform/Handles.h"
 #include "platform/Math.h"
 #include "platform/Sequences.h"
@@ -87,6 +88,19 @@ class GameObject final : public Object {
   template <class T>
   T* getComponentInParent() const;
   Component* getComponent(std::string_view typeName) const;
+  // A component this object must have: without it an assertion fails (platform/Checks.h) and the
+  // calling callback ends with "Level0/Car has no Rigidbody".
+  template <class T>
+  T& require(std::source_location where = std::source_location::current()) const {
+    if (T* c = getComponent<T>()) return *c;
+    detail::missingComponent(*this, typeid(T), where);
+  }
+  // The same by registered type name, for components the game knows by name only ("WaterNew").
+  Component& require(std::string_view typeName,
+                     std::source_location where = std::source_location::current()) const {
+    if (Component* c = getComponent(typeName)) return *c;
+    detail::missingComponent(*this, typeName, where);
+  }
   template <class T>
   T& addComponent() {
     auto owned = std::make_unique<T>();
@@ -134,6 +148,10 @@ class Component : public Object {
   template <class T>
   T* getComponent() const {
     return owner_->getComponent<T>();
+  }
+  template <class T>
+  T& require(std::source_location where = std::source_location::current()) const {
+    return owner_->require<T>(where);
   }
   Services& services() const { return owner_->services(); }
   // Shortcuts to the services (defined in platform/Services.h).

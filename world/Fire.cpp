@@ -8,21 +8,15 @@ rm::Ref<Fire> Fire::instance;
 
 RM_COMPONENT(Fire) { t.op("wait", &Fire::wait); }
 
-Animator& Fire::animator() {
-  auto* a = gameObject().getComponent<Animator>();
-  if (!a) throw MissingReference(gameObject().name() + " has no animator");
-  return *a;
-}
-
 void Fire::onTriggerStay(Collider& other) {
-  if (other.gameObject().tag() == "WAter") animator().setEnabled(true);
+  if (other.gameObject().tag() == "WAter") require<Animator>().setEnabled(true);
 }
 
 void Fire::onTriggerExit(Collider& other) { startSequence(waterLeft(&other.gameObject())); }
 
 Sequence Fire::waterLeft(Ref<GameObject> other) {
   co_await nextFrame();
-  if (other && other->tag() == "WAter") animator().setEnabled(false);
+  if (other && other->tag() == "WAter") require<Animator>().setEnabled(false);
 }
 
 void Fire::wait() { startSequence(completion()); }

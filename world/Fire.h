@@ -13,7 +13,6 @@ class Fire : public rm::Behaviour {
   void wait();
 
  private:
-  rm::Animator& animator();
   rm::Sequence waterLeft(rm::Ref<rm::GameObject> other);
   rm::Sequence completion();
 };

@@ -9,9 +9,7 @@ RM_COMPONENT(GrabTrigger) {}
 void GrabTrigger::onTriggerEnter(Collider& other) {
   if (!other.compareTag("Stone")) return;
   objectToGrab = &other.gameObject();
-  Animator* paw = GameManger::instance->CranPaw->getComponent<Animator>();
-  if (!paw) throw MissingReference("the crane paw has no animator");
-  paw->setBool("pic", true);
+  GameManger::instance->CranPaw->require<Animator>().setBool("pic", true);
 }
 
 void GrabTrigger::onTriggerExit(Collider& other) {

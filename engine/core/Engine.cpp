@@ -30,17 +30,17 @@ Engine::~Engine() {
 Scenes& Engine::scenes() { return *scenes_; }
 
 Physics& Engine::physics() {
-  if (!physics_) throw EngineError("this run has no physics world");
+  ensure(physics_ != nullptr, "this run has no physics world");
   return *physics_;
 }
 
 Vehicles& Engine::vehicles() {
-  if (!vehicles_) throw EngineError("this run has no vehicle system");
+  ensure(vehicles_ != nullptr, "this run has no vehicle system");
   return *vehicles_;
 }
 
 AudioListener& Engine::audio() {
-  if (!audio_) throw EngineError("this run has no audio");
+  ensure(audio_ != nullptr, "this run has no audio");
   return *audio_;
 }
 
