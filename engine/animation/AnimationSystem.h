@@ -1,24 +1,22 @@
 // Advances the active timelines, then the active animators, once per frame after the per-frame pass.
 #pragma once
 
-#include "engine/core/ActiveSet.h"
-#include "engine/core/Engine.h"
+#include "engine/core/ComponentSystem.h"
 #include "platform/Animation.h"
 
 namespace rm::engine {
 
-class AnimationSystem final : public System {
+class AnimationSystem final : public ComponentSystem<Timeline, Animator> {
  public:
-  explicit AnimationSystem(Engine& engine) : engine_(engine) { engine.addSystem(this); }
-  ~AnimationSystem() override { engine_.removeSystem(this); }
-  void frame(float dt) override;
-  void activationChanged(Component& c, bool active) override;
-  void componentRemoved(Component& c) override;
+  using ComponentSystem::ComponentSystem;
+  void frame(float dt) override {
+    // Timelines first: a cutscene may switch animators on or move the objects they animate.
+    stepAll<Timeline>(dt, "advance");
+    stepAll<Animator>(dt, "advance");
+  }
 
  private:
-  Engine& engine_;
-  ActiveSet<Timeline> timelines_;
-  ActiveSet<Animator> animators_;
+  void activated(Timeline& t) override { Access::activated(t); }
 };
 
 }  // namespace rm::engine

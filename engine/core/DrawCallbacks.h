@@ -1,24 +1,15 @@
 // Sends onWillDraw for each visible renderer once per frame, after the late pass.
 #pragma once
 
-#include <vector>
-
-#include "engine/core/Engine.h"
+#include "engine/core/ComponentSystem.h"
 #include "platform/Rendering.h"
 
 namespace rm::engine {
 
-class DrawCallbacks final : public System {
+class DrawCallbacks final : public ComponentSystem<Renderer> {
  public:
-  explicit DrawCallbacks(Engine& engine) : engine_(engine) { engine.addSystem(this); }
-  ~DrawCallbacks() override { engine_.removeSystem(this); }
+  using ComponentSystem::ComponentSystem;
   void lateFrame(float dt) override;
-  void activationChanged(Component& c, bool active) override;
-  void componentRemoved(Component& c) override;
-
- private:
-  Engine& engine_;
-  std::vector<Ref<Renderer>> renderers_;
 };
 
 }  // namespace rm::engine

@@ -1,48 +1,13 @@
 #include "engine/crowds/CrowdSystem.h"
 
-#include "engine/core/Access.h"
-#include "engine/core/SystemGuard.h"
 #include "platform/Animation.h"
 #include "platform/Physics.h"
 
 namespace rm::engine {
 
-namespace {
-template <class T>
-bool track(ActiveSet<T>& set, Component& c, bool active) {
-  auto* typed = dynamic_cast<T*>(&c);
-  if (!typed) return false;
-  if (active)
-    set.add(*typed);
-  else
-    set.remove(*typed);
-  return true;
-}
-}  // namespace
-
-void CrowdSystem::fixedStep(float dt) {
-  cars_.each([&](TrafficCar& car) { guardedStep(engine_, car, "steer", [&] { Access::step(car, dt); }); });
-}
-
-void CrowdSystem::frame(float dt) {
-  followers_.each([&](PathFollower& f) { guardedStep(engine_, f, "update", [&] { Access::step(f, dt); }); });
-  walkers_.each([&](Walker& w) { guardedStep(engine_, w, "walk", [&] { Access::step(w, dt); }); });
-  animations_.each(
-      [&](WalkAnimation& a) { guardedStep(engine_, a, "update", [&] { Access::step(a, dt); }); });
-}
-
-bool CrowdSystem::isPartner(Component& c) const {
-  return dynamic_cast<Rigidbody*>(&c) || dynamic_cast<Animator*>(&c);
-}
-
 void CrowdSystem::activationChanged(Component& c, bool active) {
-  const bool ours = track(followers_, c, active) || track(walkers_, c, active) || track(animations_, c, active) ||
-                    track(cars_, c, active);
-  if (ours || isPartner(c)) relink(c.gameObject());
-}
-
-void CrowdSystem::componentRemoved(Component& c) {
-  activationChanged(c, false);
+  const bool partner = dynamic_cast<Rigidbody*>(&c) || dynamic_cast<Animator*>(&c);
+  if (track(c, active) || partner) relink(c.gameObject());
 }
 
 void CrowdSystem::relink(GameObject& go) {

@@ -3,32 +3,27 @@
 // goes into the next step).
 #pragma once
 
-#include "engine/core/ActiveSet.h"
-#include "engine/core/Engine.h"
+#include "engine/core/ComponentSystem.h"
 #include "platform/Crowds.h"
 
 namespace rm::engine {
 
-class CrowdSystem final : public System {
+class CrowdSystem final : public ComponentSystem<PathFollower, Walker, WalkAnimation, TrafficCar> {
  public:
-  explicit CrowdSystem(Engine& engine) : engine_(engine) { engine.addSystem(this); }
-  ~CrowdSystem() override { engine_.removeSystem(this); }
-  void fixedStep(float dt) override;
-  void frame(float dt) override;
+  using ComponentSystem::ComponentSystem;
+  void fixedStep(float dt) override { stepAll<TrafficCar>(dt, "steer"); }
+  void frame(float dt) override {
+    stepAll<PathFollower>(dt, "update");
+    stepAll<Walker>(dt, "walk");
+    stepAll<WalkAnimation>(dt, "update");
+  }
   void activationChanged(Component& c, bool active) override;
-  void componentRemoved(Component& c) override;
+  void componentRemoved(Component& c) override { activationChanged(c, false); }
 
  private:
   // Points the crowd components of an object at their partners there (walker -> path follower,
   // walk animation -> walker and animator, car -> rigid body).
   void relink(GameObject& go);
-  bool isPartner(Component& c) const;
-
-  Engine& engine_;
-  ActiveSet<PathFollower> followers_;
-  ActiveSet<Walker> walkers_;
-  ActiveSet<WalkAnimation> animations_;
-  ActiveSet<TrafficCar> cars_;
 };
 
 }  // namespace rm::engine

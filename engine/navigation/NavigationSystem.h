@@ -1,23 +1,15 @@
 // Moves the active navigation agents once per frame, after the per-frame pass.
 #pragma once
 
-#include "engine/core/ActiveSet.h"
-#include "engine/core/Engine.h"
+#include "engine/core/ComponentSystem.h"
 #include "platform/Navigation.h"
 
 namespace rm::engine {
 
-class NavigationSystem final : public System {
+class NavigationSystem final : public ComponentSystem<NavAgent> {
  public:
-  explicit NavigationSystem(Engine& engine) : engine_(engine) { engine.addSystem(this); }
-  ~NavigationSystem() override { engine_.removeSystem(this); }
-  void frame(float dt) override;
-  void activationChanged(Component& c, bool active) override;
-  void componentRemoved(Component& c) override;
-
- private:
-  Engine& engine_;
-  ActiveSet<NavAgent> agents_;
+  using ComponentSystem::ComponentSystem;
+  void frame(float dt) override { stepAll<NavAgent>(dt, "move"); }
 };
 
 }  // namespace rm::engine

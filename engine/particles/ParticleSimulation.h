@@ -1,23 +1,25 @@
 // Simulates the active particle systems once per frame, after the per-frame pass and the animation.
 #pragma once
 
-#include "engine/core/ActiveSet.h"
-#include "engine/core/Engine.h"
+#include "engine/core/ComponentSystem.h"
 #include "platform/Particles.h"
 
 namespace rm::engine {
 
-class ParticleSimulation final : public System {
+class ParticleSimulation final : public ComponentSystem<ParticleSystem> {
  public:
-  explicit ParticleSimulation(Engine& engine) : engine_(engine) { engine.addSystem(this); }
-  ~ParticleSimulation() override { engine_.removeSystem(this); }
-  void frame(float dt) override;
-  void activationChanged(Component& c, bool active) override;
-  void componentRemoved(Component& c) override;
+  using ComponentSystem::ComponentSystem;
+  void frame(float dt) override { stepAll<ParticleSystem>(dt, "simulate"); }
 
  private:
-  Engine& engine_;
-  ActiveSet<ParticleSystem> systems_;
+  void activated(ParticleSystem& p) override {
+    if (p.playOnEnable) p.play();
+  }
+  // A hidden effect starts afresh when it is shown again.
+  void deactivated(ParticleSystem& p) override {
+    p.stop();
+    p.clear();
+  }
 };
 
 }  // namespace rm::engine
