@@ -48,9 +48,105 @@ void PlayerSGame::onTriggerExit(Collider& other) {
   }
 }
 
-Sequence PlayerSGame::entered(Ref<GameObject> other) {
+bool PlayerSGame::reachedMidCutscene(const Ref<GameObject>& other) {
   GameManger& gm = *GameManger::instance;
   const int L = LevelSelection::LevelNo;
+  show(gm.Pannels);
+  if (L == 0) {
+    gm.vehicle().setActive(false);
+    show(gm.DummyAmbulanceLvl1);
+    placeAt(*gm.DummyAmbulanceLvl1, gm.LVLMidVehiclesAnimationPose[0]);
+    gm.BgMusic->setEnabled(false);
+    show(LvlMidAnimation1LVL[0]);
+    hide(gm.DirectionalErroys[0]);
+    hide(gm.RccCamera);
+    hide(gm.RccCanvas);
+    hide(other);
+  } else if (L == 1) {
+    require<Rigidbody>().setDrag(10.0f);
+    hide(gm.RccCamera);
+    hide(gm.RccCanvas);
+    if (gm.BoatDiver)
+      if (auto* skin = gm.BoatDiver->getComponent<SkinnedMeshRenderer>()) skin->setEnabled(false);
+    placeAt(gameObject(), gm.LVLMidVehiclesAnimationPose[1]);
+    hide(gm.DirectionalErroys[1]);
+    show(LvlMidAnimation1LVL[1]);
+    hide(other);
+  } else if (L == 3) {
+    hide(gm.RccCanvasFull);
+    if (auto* canvas = gm.RccCanvasFull->getComponent<Canvas>()) canvas->setEnabled(true);
+    gm.vehicle().setActive(false);
+    require<Rigidbody>().setDrag(100.0f);
+    show(LvlMidAnimation1LVL[3]);
+    hide(gm.DirectionalErroys[3]);
+    hide(other);
+    return true;
+  } else {
+    log().warning("Unhandled MIDANIMATION for LevelNo: " + std::to_string(L));
+  }
+  return false;
+}
+
+void PlayerSGame::reachedFinish(const Ref<GameObject>& other) {
+  GameManger& gm = *GameManger::instance;
+  const int L = LevelSelection::LevelNo;
+  show(gm.Pannels);
+  switch (L) {
+    case 0:
+      hide(other);
+      placeAt(gm.vehicle(), gm.VehicalEndPose[0]);
+      require<Rigidbody>().setDrag(10.0f);
+      hide(gm.RccCanvas);
+      hide(gm.RccCamera);
+      show(LevelFinishAnimation[0]);
+      gm.BgMusic->setEnabled(false);
+      hide(gm.CheckPoints[0]);
+      break;
+    case 1:
+      hide(gm.RescueKidF);
+      hide(other);
+      placeAt(gameObject(), gm.VehicalEndPose[1]);
+      require<Rigidbody>().setDrag(10.0f);
+      hide(gm.RccCanvas);
+      hide(gm.RccCamera);
+      show(LevelFinishAnimation[1]);
+      gm.BgMusic->setEnabled(false);
+      hide(gm.CheckPoints[1]);
+      break;
+    case 2:
+      hide(other);
+      gm.vehicle().setActive(false);
+      require<Rigidbody>().setDrag(10.0f);
+      hide(gm.RccCanvas);
+      hide(gm.RccCamera);
+      show(LevelFinishAnimation[2]);
+      hide(gm.CheckPoints[2]);
+      break;
+    case 3:
+      hide(other);
+      gm.vehicle().setActive(false);
+      if (gm.HaliController) hide(gm.HaliController);
+      show(gm.RccCanvasFull);
+      show(LevelFinishAnimation[3]);
+      gm.BgMusic->setEnabled(false);
+      hide(gm.CheckPoints[3]);
+      break;
+    case 4:
+      hide(other);
+      gameObject().setActive(false);
+      require<Rigidbody>().setDrag(10.0f);
+      hide(gm.RccCanvas);
+      hide(gm.RccCamera);
+      show(LevelFinishAnimation[4]);
+      hide(gm.DirectionalErroys[4]);
+      break;
+    default:
+      log().warning("Unhandled finish trigger for LevelNo: " + std::to_string(L));
+      break;
+  }
+}
+
+Sequence PlayerSGame::entered(Ref<GameObject> other) {
   const std::string tag = other->tag();
   if (tag == "Car") {
     show(emoji[random().range(0, emoji.length())]);
@@ -59,95 +155,13 @@ Sequence PlayerSGame::entered(Ref<GameObject> other) {
     for (auto& s : hitingsound) hide(s);
     for (auto& e : emoji) hide(e);
   } else if (tag == "MIDANIMATION") {
-    show(gm.Pannels);
-    if (L == 0) {
-      gm.vehicle().setActive(false);
-      show(gm.DummyAmbulanceLvl1);
-      placeAt(*gm.DummyAmbulanceLvl1, gm.LVLMidVehiclesAnimationPose[0]);
-      gm.BgMusic->setEnabled(false);
-      show(LvlMidAnimation1LVL[0]);
-      hide(gm.DirectionalErroys[0]);
-      hide(gm.RccCamera);
-      hide(gm.RccCanvas);
-      hide(other);
-    } else if (L == 1) {
-      require<Rigidbody>().setDrag(10.0f);
-      hide(gm.RccCamera);
-      hide(gm.RccCanvas);
-      if (gm.BoatDiver)
-        if (auto* skin = gm.BoatDiver->getComponent<SkinnedMeshRenderer>()) skin->setEnabled(false);
-      placeAt(gameObject(), gm.LVLMidVehiclesAnimationPose[1]);
-      hide(gm.DirectionalErroys[1]);
-      show(LvlMidAnimation1LVL[1]);
-      hide(other);
-    } else if (L == 3) {
-      hide(gm.RccCanvasFull);
-      if (auto* canvas = gm.RccCanvasFull->getComponent<Canvas>()) canvas->setEnabled(true);
-      gm.vehicle().setActive(false);
-      require<Rigidbody>().setDrag(100.0f);
-      show(LvlMidAnimation1LVL[3]);
-      hide(gm.DirectionalErroys[3]);
-      hide(other);
+    if (reachedMidCutscene(other)) {
+      // The helicopter's controls go once its cutscene has taken over.
       co_await waitSeconds(0.5f);
       if (GameManger* g = GameManger::instance.get(); g && g->HaliController) hide(g->HaliController);
-    } else {
-      log().warning("Unhandled MIDANIMATION for LevelNo: " + std::to_string(L));
     }
   } else if (tag == "finish") {
-    show(gm.Pannels);
-    switch (L) {
-      case 0:
-        hide(other);
-        placeAt(gm.vehicle(), gm.VehicalEndPose[0]);
-        require<Rigidbody>().setDrag(10.0f);
-        hide(gm.RccCanvas);
-        hide(gm.RccCamera);
-        show(LevelFinishAnimation[0]);
-        gm.BgMusic->setEnabled(false);
-        hide(gm.CheckPoints[0]);
-        break;
-      case 1:
-        hide(gm.RescueKidF);
-        hide(other);
-        placeAt(gameObject(), gm.VehicalEndPose[1]);
-        require<Rigidbody>().setDrag(10.0f);
-        hide(gm.RccCanvas);
-        hide(gm.RccCamera);
-        show(LevelFinishAnimation[1]);
-        gm.BgMusic->setEnabled(false);
-        hide(gm.CheckPoints[1]);
-        break;
-      case 2:
-        hide(other);
-        gm.vehicle().setActive(false);
-        require<Rigidbody>().setDrag(10.0f);
-        hide(gm.RccCanvas);
-        hide(gm.RccCamera);
-        show(LevelFinishAnimation[2]);
-        hide(gm.CheckPoints[2]);
-        break;
-      case 3:
-        hide(other);
-        gm.vehicle().setActive(false);
-        if (gm.HaliController) hide(gm.HaliController);
-        show(gm.RccCanvasFull);
-        show(LevelFinishAnimation[3]);
-        gm.BgMusic->setEnabled(false);
-        hide(gm.CheckPoints[3]);
-        break;
-      case 4:
-        hide(other);
-        gameObject().setActive(false);
-        require<Rigidbody>().setDrag(10.0f);
-        hide(gm.RccCanvas);
-        hide(gm.RccCamera);
-        show(LevelFinishAnimation[4]);
-        hide(gm.DirectionalErroys[4]);
-        break;
-      default:
-        log().warning("Unhandled finish trigger for LevelNo: " + std::to_string(L));
-        break;
-    }
+    reachedFinish(other);
   } else if (tag == "checkpoints") {
     hide(other);
     show(CheckPointsEffect);

@@ -22,4 +22,7 @@ class PlayerSGame : public rm::Behaviour {
 
  private:
   rm::Sequence entered(rm::Ref<rm::GameObject> other);
+  // The level's mid-mission cutscene starts; true when the helicopter's controls must go after it.
+  bool reachedMidCutscene(const rm::Ref<rm::GameObject>& other);
+  void reachedFinish(const rm::Ref<rm::GameObject>& other);
 };
