@@ -369,73 +369,50 @@ std::array<int, 4> visibleBand(const std::vector<Rect>& solid, int fw, int fh, i
 
 }  // namespace
 
-void Renderer::endFrame() {
-  Impl& s = *impl_;
-  std::stable_sort(s.cameras.begin(), s.cameras.end(), [](const Camera& a, const Camera& b) { return a.depth < b.depth; });
-  s.stats.cameras = static_cast<int>(s.cameras.size());
-  glFrontFace(GL_CW);  // our meshes wind clockwise on screen (see Meshes.h)
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-
-  // Shadows follow the first camera that draws to the screen.
+const Camera* Renderer::Impl::shadowCamera() const {
   const Camera* main = nullptr;
-  for (const Camera& c : s.cameras)
+  for (const Camera& c : cameras)
     if (!c.target && c.clear != ClearMode::DepthOnly && c.clear != ClearMode::Nothing) {
       main = &c;
       break;
     }
   if (!main)
-    for (const Camera& c : s.cameras)
+    for (const Camera& c : cameras)
       if (!c.target) main = main ? main : &c;
-  s.shadowsThisFrame = main && s.quality.shadowMapSize > 0 && s.lighting.sun.shadows && s.quality.shadowDistance > 0;
-  s.instances.clear();
-  if (s.shadowsThisFrame) s.prepareShadows(*main);
-  s.skyCube = s.resolveSkyCube();
+  return main;
+}
 
-  const float scale = std::clamp(s.quality.renderScale, 0.25f, 2.0f);
-  const int sw = std::max(1, static_cast<int>(std::lround(s.frameWidth * scale)));
-  const int sh = std::max(1, static_cast<int>(std::lround(s.frameHeight * scale)));
-  const bool offscreenScene = (sw != s.frameWidth || sh != s.frameHeight || s.quality.msaaSamples > 0) &&
-                              s.scene.ensure(sw, sh, s.quality.msaaSamples);
-  const GLuint screenFbo = offscreenScene ? s.scene.fbo : 0;
-
-  s.uiOccluders = s.painter->opaqueRects();
-  s.sceneVeil = s.painter->foldVeils();
-
-  // Every camera is culled and batched before anything is drawn: one upload feeds all passes.
-  bool screenDrawn = false;
-  s.passes.resize(s.cameras.size());
+size_t Renderer::Impl::prepareCameraPasses(ScenePicture& frame) {
+  passes.resize(cameras.size());
   size_t passCount = 0;
-  for (const Camera& cam : s.cameras) {
-    CameraPass& pass = s.passes[passCount];
+  for (const Camera& cam : cameras) {
+    CameraPass& pass = passes[passCount];
     pass.cam = cam;
     pass.screen = false;
     pass.veil = {};
-    if (GpuTexture* rt = cam.target ? s.gpuTexture(cam.target) : nullptr; rt && rt->fbo) {
+    if (GpuTexture* rt = cam.target ? gpuTexture(cam.target) : nullptr; rt && rt->fbo) {
       pass.fbo = rt->fbo;
       pass.targetWidth = rt->width;
       pass.targetHeight = rt->height;
     } else if (cam.target) {
       continue;  // a destroyed or non-target texture: nothing sensible to draw into
     } else {
-      pass.fbo = screenFbo;
-      pass.targetWidth = offscreenScene ? sw : s.frameWidth;
-      pass.targetHeight = offscreenScene ? sh : s.frameHeight;
+      pass.fbo = frame.fbo;
+      pass.targetWidth = frame.width;
+      pass.targetHeight = frame.height;
       pass.screen = true;
-      pass.veil = s.sceneVeil;
-      screenDrawn = true;
+      pass.veil = sceneVeil;
+      frame.screenDrawn = true;
     }
-    s.prepareCamera(pass);
+    prepareCamera(pass);
     ++passCount;
   }
-  if (!s.instances.empty()) s.uploadInstances();
-  if (s.shadowsThisFrame) s.drawShadows();
+  return passCount;
+}
 
-  // Anything no camera covers is black (under the UI's veils) rather than last frame's leftovers. A
-  // full-screen camera that clears does this anyway, and a second full clear costs real time on
-  // software GL.
+void Renderer::Impl::clearUncovered(const ScenePicture& frame) {
   bool covered = false;
-  for (const Camera& c : s.cameras)
+  for (const Camera& c : cameras)
     if (!c.target && (c.clear == ClearMode::Skybox || c.clear == ClearMode::SolidColor)) {
       const Rect v = pixelRect(c, 1.0f, 1.0f);
       covered = v.x <= 0.0f && v.y <= 0.0f && v.width >= 1.0f && v.height >= 1.0f;
@@ -444,61 +421,105 @@ void Renderer::endFrame() {
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  const Color uncovered = s.sceneVeil.apply(Color::black());
+  const Color uncovered = sceneVeil.apply(Color::black());
   glClearColor(uncovered.r, uncovered.g, uncovered.b, 1);
   if (!covered) {
-    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo);
-    glViewport(0, 0, offscreenScene ? sw : s.frameWidth, offscreenScene ? sh : s.frameHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame.fbo);
+    glViewport(0, 0, frame.width, frame.height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  if (offscreenScene && (!covered || !screenDrawn)) {
+  if (frame.offscreen && (!covered || !frame.screenDrawn)) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, s.frameWidth, s.frameHeight);
+    glViewport(0, 0, frameWidth, frameHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
+}
+
+void Renderer::Impl::presentScene(const ScenePicture& frame) {
+  const int sw = frame.width, sh = frame.height;
+  GLuint src = scene.fbo;
+  if (quality.msaaSamples > 0 && (gles || sw != frameWidth || sh != frameHeight)) {
+    // Multisampled buffers resolve only at equal size; scale in a second blit. ES resolves only
+    // into a buffer of the very same format, which the window's need not have.
+    resolve.ensure(sw, sh, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve.fbo);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    src = resolve.fbo;
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  const bool nearest = quality.nearestUpscale || (sw == frameWidth && sh == frameHeight);
+  // Bands that solid UI covers edge to edge (letterbox bars) need not be copied. Only without
+  // filtering, which would read across the cut, and only where the cut falls on whole pixels of
+  // both pictures, so every copied pixel comes from the same place as in a whole-frame copy.
+  const std::array<int, 4> keep = nearest ? visibleBand(uiOccluders, frameWidth, frameHeight, sw, sh)
+                                          : std::array<int, 4>{0, 0, frameWidth, frameHeight};
+  auto toScene = [](int v, int scene, int frame) {
+    return static_cast<int>(static_cast<long>(v) * scene / frame);
+  };
+  if (keep[2] > keep[0] && keep[3] > keep[1])
+    glBlitFramebuffer(toScene(keep[0], sw, frameWidth), toScene(keep[1], sh, frameHeight),
+                      toScene(keep[2], sw, frameWidth), toScene(keep[3], sh, frameHeight), keep[0], keep[1],
+                      keep[2], keep[3], GL_COLOR_BUFFER_BIT, nearest ? GL_NEAREST : GL_LINEAR);
+}
+
+void Renderer::Impl::discardDepth(bool offscreen) {
+  // Depth is only needed within the frame. Saying so lets the tiled GPUs of phones skip writing it
+  // back to memory.
+  if (canInvalidate) {
+    const GLenum depth = GL_DEPTH_ATTACHMENT;
+    if (offscreen) {
+      glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
+      glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
+    }
+    if (shadowsThisFrame) {
+      glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+      glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
+    }
+  }
+}
+
+void Renderer::endFrame() {
+  Impl& s = *impl_;
+  std::stable_sort(s.cameras.begin(), s.cameras.end(),
+                   [](const Camera& a, const Camera& b) { return a.depth < b.depth; });
+  s.stats.cameras = static_cast<int>(s.cameras.size());
+  glFrontFace(GL_CW);  // our meshes wind clockwise on screen (see Meshes.h)
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+
+  // Shadows follow the first camera that draws to the screen.
+  const Camera* main = s.shadowCamera();
+  s.shadowsThisFrame =
+      main && s.quality.shadowMapSize > 0 && s.lighting.sun.shadows && s.quality.shadowDistance > 0;
+  s.instances.clear();
+  if (s.shadowsThisFrame) s.prepareShadows(*main);
+  s.skyCube = s.resolveSkyCube();
+
+  const float scale = std::clamp(s.quality.renderScale, 0.25f, 2.0f);
+  const int sw = std::max(1, static_cast<int>(std::lround(s.frameWidth * scale)));
+  const int sh = std::max(1, static_cast<int>(std::lround(s.frameHeight * scale)));
+  ScenePicture frame;
+  frame.offscreen = (sw != s.frameWidth || sh != s.frameHeight || s.quality.msaaSamples > 0) &&
+                    s.scene.ensure(sw, sh, s.quality.msaaSamples);
+  frame.fbo = frame.offscreen ? s.scene.fbo : 0;
+  frame.width = frame.offscreen ? sw : s.frameWidth;
+  frame.height = frame.offscreen ? sh : s.frameHeight;
+
+  s.uiOccluders = s.painter->opaqueRects();
+  s.sceneVeil = s.painter->foldVeils();
+
+  const size_t passCount = s.prepareCameraPasses(frame);
+  if (!s.instances.empty()) s.uploadInstances();
+  if (s.shadowsThisFrame) s.drawShadows();
+  s.clearUncovered(frame);
   for (size_t k = 0; k < passCount; ++k) {
     glBindFramebuffer(GL_FRAMEBUFFER, s.passes[k].fbo);
     s.drawCamera(s.passes[k]);
   }
-
-  if (offscreenScene && screenDrawn) {
-    GLuint src = s.scene.fbo;
-    if (s.quality.msaaSamples > 0 && (s.gles || sw != s.frameWidth || sh != s.frameHeight)) {
-      // Multisampled buffers resolve only at equal size; scale in a second blit. ES resolves only
-      // into a buffer of the very same format, which the window's need not have.
-      s.resolve.ensure(sw, sh, 0);
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, s.scene.fbo);
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolve.fbo);
-      glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-      src = s.resolve.fbo;
-    }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    const bool nearest = s.quality.nearestUpscale || (sw == s.frameWidth && sh == s.frameHeight);
-    // Bands that solid UI covers edge to edge (letterbox bars) need not be copied. Only without
-    // filtering, which would read across the cut, and only where the cut falls on whole pixels of
-    // both pictures, so every copied pixel comes from the same place as in a whole-frame copy.
-    const std::array<int, 4> keep = nearest ? visibleBand(s.uiOccluders, s.frameWidth, s.frameHeight, sw, sh)
-                                            : std::array<int, 4>{0, 0, s.frameWidth, s.frameHeight};
-    auto toScene = [](int v, int scene, int frame) { return static_cast<int>(static_cast<long>(v) * scene / frame); };
-    if (keep[2] > keep[0] && keep[3] > keep[1])
-      glBlitFramebuffer(toScene(keep[0], sw, s.frameWidth), toScene(keep[1], sh, s.frameHeight),
-                        toScene(keep[2], sw, s.frameWidth), toScene(keep[3], sh, s.frameHeight), keep[0], keep[1],
-                        keep[2], keep[3], GL_COLOR_BUFFER_BIT, nearest ? GL_NEAREST : GL_LINEAR);
-  }
-  // Depth is only needed within the frame. Saying so lets the tiled GPUs of phones skip writing it
-  // back to memory.
-  if (s.canInvalidate) {
-    const GLenum depth = GL_DEPTH_ATTACHMENT;
-    if (offscreenScene) {
-      glBindFramebuffer(GL_FRAMEBUFFER, s.scene.fbo);
-      glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
-    }
-    if (s.shadowsThisFrame) {
-      glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
-      glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
-    }
-  }
+  if (frame.offscreen && frame.screenDrawn) s.presentScene(frame);
+  s.discardDepth(frame.offscreen);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   s.renderUi();
   if (s.canInvalidate) {

@@ -84,6 +84,24 @@ struct SceneTarget {
   bool ensure(int w, int h, int samples);
 };
 
+// Where the frame's 3D picture is drawn: the window itself, or an offscreen target at the render
+// scale or with multisampling that presentScene copies to the window.
+struct ScenePicture {
+  bool offscreen = false;
+  GLuint fbo = 0;
+  int width = 0, height = 0;
+  bool screenDrawn = false;  // some camera draws to it (not only into render textures)
+};
+
+// What the programs of a camera pass share: the sky material, the point lights nearest the camera
+// and the fog variant.
+struct PassLights {
+  const Material* skyMat = nullptr;
+  std::vector<PointLight> points;
+  int pointCount = 0;
+  const char* fogDefine = nullptr;
+};
+
 struct Renderer::Impl {
   // resources
   std::vector<GpuMesh> meshes;  // id n at n - 1
@@ -170,9 +188,23 @@ struct Renderer::Impl {
   uint32_t lodMesh(uint32_t mesh, float projectedRadiusPx) const;
   TextureId addTexture(GpuTexture t);
 
+  // ---- the frame (Renderer.cpp) ----
+  const Camera* shadowCamera() const;
+  // Culls and batches every camera before anything is drawn: one upload feeds all passes.
+  size_t prepareCameraPasses(ScenePicture& frame);
+  void clearUncovered(const ScenePicture& frame);
+  void presentScene(const ScenePicture& frame);
+  void discardDepth(bool offscreen);
+
   // ---- passes ----
   void prepareCamera(CameraPass& pass);                             // ScenePass.cpp
   void drawCamera(const CameraPass& pass);                          // ScenePass.cpp
+  void clearCamera(const CameraPass& pass);                         // ScenePass.cpp
+  PassLights passLights(const Camera& cam) const;                   // ScenePass.cpp
+  void setFrameUniforms(gl::Program& p, const CameraPass& pass, const PassLights& lights);
+  gl::Program* programFor(const Material& m, bool flatMesh, const PassLights& lights);
+  void setMaterialUniforms(gl::Program& p, const Material& m);
+  void drawBatches(const CameraPass& pass, const PassLights& lights, size_t from, size_t to);
   void maskUiOccluders(const CameraPass& pass);                     // ScenePass.cpp
   void drawSky(const Mat4& proj, const Mat4& view, const Veil& veil);  // SkyPass.cpp
   GLuint resolveSkyCube();                                          // SkyPass.cpp

@@ -154,200 +154,218 @@ void Renderer::Impl::maskUiOccluders(const CameraPass& pass) {
   glScissor(pass.vx, pass.vy, pass.vw, pass.vh);
 }
 
-void Renderer::Impl::drawCamera(const CameraPass& pass) {
-  const Camera& cam = pass.cam;
+void Renderer::Impl::clearCamera(const CameraPass& pass) {
   const GLint vx = pass.vx, vy = pass.vy;
   const GLsizei vw = pass.vw, vh = pass.vh;
-  const Mat4& viewProj = pass.viewProj;
   glViewport(vx, vy, vw, vh);
   glScissor(vx, vy, vw, vh);
   glEnable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  const Material* skyMat = findMaterial(lighting.skybox);
-  if (skyMat && skyMat->shader != ShaderKind::Sky) skyMat = nullptr;
   GLbitfield clearBits = 0;
-  switch (cam.clear) {
+  switch (pass.cam.clear) {
     case ClearMode::Skybox:
     case ClearMode::SolidColor: clearBits = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT; break;
     case ClearMode::DepthOnly: clearBits = GL_DEPTH_BUFFER_BIT; break;
     case ClearMode::Nothing: break;
   }
-  const Color background = pass.veil.apply(cam.background);
+  const Color background = pass.veil.apply(pass.cam.background);
   glClearColor(background.r, background.g, background.b, background.a);
   if (clearBits) glClear(clearBits);
   if (pass.screen) maskUiOccluders(pass);
-  const std::vector<Batch>& batches = pass.batches;
+}
 
-  // ---- frame-wide uniforms ----
+PassLights Renderer::Impl::passLights(const Camera& cam) const {
+  PassLights out;
+  out.skyMat = findMaterial(lighting.skybox);
+  if (out.skyMat && out.skyMat->shader != ShaderKind::Sky) out.skyMat = nullptr;
+  // Point lights nearest the camera win the per-pixel slots.
+  out.points = lighting.pointLights;
+  std::sort(out.points.begin(), out.points.end(), [&](const PointLight& a, const PointLight& b) {
+    return Vec3::distance(a.position, cam.position) < Vec3::distance(b.position, cam.position);
+  });
+  out.pointCount =
+      std::min({static_cast<int>(out.points.size()), quality.pixelLightCount, shaders::kMaxPointLights});
+  out.fogDefine = !lighting.fog.enabled                       ? nullptr
+                  : lighting.fog.mode == FogMode::Linear      ? "FOG_LINEAR"
+                  : lighting.fog.mode == FogMode::Exponential ? "FOG_EXP"
+                                                              : "FOG_EXP2";
+  return out;
+}
+
+void Renderer::Impl::setFrameUniforms(gl::Program& p, const CameraPass& pass, const PassLights& lights) {
+  if (p.passStamp == passCounter) return;
+  p.passStamp = passCounter;
+  const Lighting& L = lighting;
+  p.set("uViewProj", pass.viewProj);
+  p.set("uCameraPos", pass.cam.position);
+  p.set("uLightDir", L.sun.direction());
+  p.setRgb("uLightColor", L.sun.color * L.sun.intensity);
+  p.setRgb("uAmbSky", L.ambientSky * L.ambientIntensity);
+  p.setRgb("uAmbEquator", L.ambientEquator * L.ambientIntensity);
+  p.setRgb("uAmbGround", L.ambientGround * L.ambientIntensity);
+  p.set("uFogColor", L.fog.color);
+  p.set("uFog", Vec4{0, L.fog.density, L.fog.start, L.fog.end});
+  p.set("uEnv1", kUnitEnv1);
+  const float skyTurn = lights.skyMat ? lights.skyMat->getFloat("_Rotation") * kDeg2Rad : 0.0f;
+  p.set("uEnv", Vec4{std::cos(skyTurn), std::sin(skyTurn), L.reflectionIntensity, 0});
+  const Color envTint =
+      skyCube ? (lights.skyMat->color("_Tint") * lights.skyMat->getFloat("_Exposure", 1.0f)) : L.ambientSky;
+  p.setRgb("uEnvTint", envTint);
+  for (int i = 0; i < lights.pointCount; ++i) {
+    const PointLight& light = lights.points[i];
+    const std::string idx = "[" + std::to_string(i) + "]";
+    glUniform4f(p.loc(("uPointPos" + idx).c_str()), light.position.x, light.position.y, light.position.z,
+                std::max(light.range, 0.01f));
+    const Color c = light.color * light.intensity;
+    glUniform4f(p.loc(("uPointColor" + idx).c_str()), c.r, c.g, c.b, 1.0f);
+  }
+  p.set("uVeil", veilUniform(pass.veil));
+  p.set("uViewport", Vec4{static_cast<float>(pass.vx), static_cast<float>(pass.vy),
+                          static_cast<float>(pass.vw), static_cast<float>(pass.vh)});
+  if (shadowsThisFrame) {
+    p.set("uShadowMatrix", shadowMatrix);
+    p.set("uShadowMap", kUnitShadow);
+    p.set("uShadowStrength", clamp01(L.sun.shadowStrength));
+    p.set("uShadowNormalOffset", shadowTexelWorld * 1.5f);
+  }
+}
+
+gl::Program* Renderer::Impl::programFor(const Material& m, bool flatMesh, const PassLights& lights) {
+  std::vector<std::string> defs;
+  if (lights.fogDefine) defs.push_back(lights.fogDefine);
+  if (gpuTexture(m.texture("_MainTex"))) defs.push_back("MAIN_TEX");
+  if (m.shader == ShaderKind::Unlit)
+    return program("unlit", defs, shaders::kSceneVertex, shaders::kUnlitFragment);
+  // Water takes no shadows: its only lit term is the sun's glint, and the map lookup would cost
+  // as much as the rest of the surface.
+  if (shadowsThisFrame && m.shader != ShaderKind::Water) defs.push_back("SHADOWS");
+  const bool lit = m.shader == ShaderKind::Lit || m.shader == ShaderKind::Transparent;
+  if (lit) {
+    if (lights.pointCount > 0) defs.push_back("POINT_LIGHTS " + std::to_string(lights.pointCount));
+    const Color e = m.color("_EmissionColor", Color::black());
+    if (e.r > 0 || e.g > 0 || e.b > 0) defs.push_back("EMISSION");
+    const bool glossy = m.getFloat("_Glossiness") > 0;
+    if (glossy) defs.push_back("GLOSS");
+    if (m.doubleSided) defs.push_back("DOUBLE_SIDED");
+    // Per-pixel normals matter only to point lights, gloss and two-sided faces.
+    if (flatMesh && lights.pointCount == 0 && !glossy && !m.doubleSided) defs.push_back("FLAT");
+  }
+  switch (m.shader) {
+    case ShaderKind::Lit:
+      return program("lit", defs, shaders::kSceneVertex, shaders::kLitFragment);
+    case ShaderKind::Transparent:
+      defs.push_back("TRANSPARENT");
+      return program("lit", defs, shaders::kSceneVertex, shaders::kLitFragment);
+    case ShaderKind::Unlit:
+      return nullptr;
+    case ShaderKind::Water:
+      if (hasKeyword(keywords, m, kKeywordReflectiveWater)) defs.push_back(kKeywordReflectiveWater);
+      if (gpuTexture(m.texture("_RefractionTex"))) defs.push_back("REFRACTION_TEX");
+      if (gpuTexture(m.texture("_ReflectionTex"))) defs.push_back("REFLECTION_TEX");
+      return program("water", defs, shaders::kSceneVertex, shaders::kWaterFragment);
+    case ShaderKind::Sky:
+      return nullptr;
+  }
+  return nullptr;
+}
+
+void Renderer::Impl::setMaterialUniforms(gl::Program& p, const Material& m) {
+  p.set("uColor", m.color("_Color"));
+  p.set("uMainTexST", m.vector("_MainTex_ST", {1, 1, 0, 0}));
+  p.set("uMainTex", kUnitMain);
+  bindTexture(kUnitMain, m.texture("_MainTex"), white);
+  if (m.shader == ShaderKind::Lit || m.shader == ShaderKind::Transparent) {
+    p.set("uEmission", m.color("_EmissionColor", Color::black()));
+    p.set("uEmissionMap", kUnitEmission);
+    bindTexture(kUnitEmission, m.texture("_EmissionMap"), white);
+    p.set("uGloss", clamp01(m.getFloat("_Glossiness")));
+  }
+  if (m.shader == ShaderKind::Water) {
+    const float scale = m.getFloat("_WaveScale", 0.063f);
+    const Vec4 scale4 = m.hasVector("_WaveScale4") ? m.vector("_WaveScale4")
+                                                   : Vec4{scale, scale, scale * 0.4f, scale * 0.45f};
+    Vec4 offset = m.vector("_WaveOffset");
+    if (!m.hasVector("_WaveOffset")) {
+      // Scroll by WaveSpeed (world units per second, two layers) scaled into texture space.
+      const Vec4 speed = m.vector("WaveSpeed", {19, 9, -16, -7});
+      const float t = time / 20.0f;
+      auto wrap = [](float v) { return v - std::floor(v); };
+      offset = {wrap(speed.x * scale4.x * t), wrap(speed.y * scale4.y * t), wrap(speed.z * scale4.z * t),
+                wrap(speed.w * scale4.w * t)};
+    }
+    p.set("uWaveScale4", scale4);
+    p.set("uWaveOffset", offset);
+    p.set("uHorizon", m.color("_HorizonColor", {0.55f, 0.75f, 0.85f, 1}));
+    p.set("uBumpMap", kUnitBump);
+    bindTexture(kUnitBump, m.texture("_BumpMap"), waterBump);
+    p.set("uRefractionTex", kUnitRefraction);
+    bindTexture(kUnitRefraction, m.texture("_RefractionTex"), white);
+    p.set("uReflectionTex", kUnitReflection);
+    bindTexture(kUnitReflection, m.texture("_ReflectionTex"), white);
+  }
+}
+
+void Renderer::Impl::drawBatches(const CameraPass& pass, const PassLights& lights, size_t from, size_t to) {
+  gl::Program* bound = nullptr;
+  uint32_t boundMaterial = 0;
+  for (size_t b = from; b < to; ++b) {
+    const Batch& batch = pass.batches[b];
+    const Material& m = materials[batch.material - 1];
+    const GpuMesh& mesh = meshes[batch.mesh - 1];
+    gl::Program* p = programFor(m, mesh.flat, lights);
+    if (!p) continue;
+    if (p != bound) {
+      glUseProgram(p->id());
+      setFrameUniforms(*p, pass, lights);
+      bound = p;
+      boundMaterial = 0;
+    }
+    if (batch.material != boundMaterial) {
+      setMaterialUniforms(*p, m);
+      boundMaterial = batch.material;
+      if (m.doubleSided)
+        glDisable(GL_CULL_FACE);
+      else
+        glEnable(GL_CULL_FACE);
+      if (m.blended()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+      } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+      }
+    }
+    glBindVertexArray(mesh.vao);
+    bindInstances(batch.first);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(batch.count));
+    ++stats.drawCalls;
+    ++stats.batches;
+    stats.instances += static_cast<int>(batch.count);
+    stats.triangles += static_cast<long>(mesh.indexCount / 3) * batch.count;
+  }
+}
+
+void Renderer::Impl::drawCamera(const CameraPass& pass) {
+  clearCamera(pass);
+  const PassLights lights = passLights(pass.cam);
+
+  // ---- frame-wide uniforms: each program takes them once per pass ----
   ++passCounter;
   const GLuint fallbackCube = gpuTexture(whiteCube)->tex;
   glActiveTexture(GL_TEXTURE0 + kUnitEnv1);
   glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube ? skyCube : fallbackCube);
   glActiveTexture(GL_TEXTURE0 + kUnitShadow);
   glBindTexture(GL_TEXTURE_2D, shadowsThisFrame ? shadowTex : 0);
-  // Point lights nearest the camera win the per-pixel slots.
-  std::vector<PointLight> points = lighting.pointLights;
-  std::sort(points.begin(), points.end(), [&](const PointLight& a, const PointLight& b) {
-    return Vec3::distance(a.position, cam.position) < Vec3::distance(b.position, cam.position);
-  });
-  const int pointCount = std::min({static_cast<int>(points.size()), quality.pixelLightCount, shaders::kMaxPointLights});
-
-  auto frameUniforms = [&](gl::Program& p) {
-    if (p.passStamp == passCounter) return;
-    p.passStamp = passCounter;
-    const Lighting& L = lighting;
-    p.set("uViewProj", viewProj);
-    p.set("uCameraPos", cam.position);
-    p.set("uLightDir", L.sun.direction());
-    p.setRgb("uLightColor", L.sun.color * L.sun.intensity);
-    p.setRgb("uAmbSky", L.ambientSky * L.ambientIntensity);
-    p.setRgb("uAmbEquator", L.ambientEquator * L.ambientIntensity);
-    p.setRgb("uAmbGround", L.ambientGround * L.ambientIntensity);
-    p.set("uFogColor", L.fog.color);
-    p.set("uFog", Vec4{0, L.fog.density, L.fog.start, L.fog.end});
-    p.set("uEnv1", kUnitEnv1);
-    const float skyTurn = skyMat ? skyMat->getFloat("_Rotation") * kDeg2Rad : 0.0f;
-    p.set("uEnv", Vec4{std::cos(skyTurn), std::sin(skyTurn), L.reflectionIntensity, 0});
-    const Color envTint = skyCube ? (skyMat->color("_Tint") * skyMat->getFloat("_Exposure", 1.0f)) : L.ambientSky;
-    p.setRgb("uEnvTint", envTint);
-    for (int i = 0; i < pointCount; ++i) {
-      const std::string idx = "[" + std::to_string(i) + "]";
-      glUniform4f(p.loc(("uPointPos" + idx).c_str()), points[i].position.x, points[i].position.y, points[i].position.z,
-                  std::max(points[i].range, 0.01f));
-      const Color c = points[i].color * points[i].intensity;
-      glUniform4f(p.loc(("uPointColor" + idx).c_str()), c.r, c.g, c.b, 1.0f);
-    }
-    p.set("uVeil", veilUniform(pass.veil));
-    p.set("uViewport", Vec4{static_cast<float>(vx), static_cast<float>(vy), static_cast<float>(vw), static_cast<float>(vh)});
-    if (shadowsThisFrame) {
-      p.set("uShadowMatrix", shadowMatrix);
-      p.set("uShadowMap", kUnitShadow);
-      p.set("uShadowStrength", clamp01(L.sun.shadowStrength));
-      p.set("uShadowNormalOffset", shadowTexelWorld * 1.5f);
-    }
-  };
-
-  const char* fogDefine = !lighting.fog.enabled                         ? nullptr
-                          : lighting.fog.mode == FogMode::Linear      ? "FOG_LINEAR"
-                          : lighting.fog.mode == FogMode::Exponential ? "FOG_EXP"
-                                                                      : "FOG_EXP2";
-  auto programFor = [&](const Material& m, bool flatMesh) -> gl::Program* {
-    std::vector<std::string> defs;
-    if (fogDefine) defs.push_back(fogDefine);
-    if (gpuTexture(m.texture("_MainTex"))) defs.push_back("MAIN_TEX");
-    if (m.shader == ShaderKind::Unlit) return program("unlit", defs, shaders::kSceneVertex, shaders::kUnlitFragment);
-    // Water takes no shadows: its only lit term is the sun's glint, and the map lookup would cost
-    // as much as the rest of the surface.
-    if (shadowsThisFrame && m.shader != ShaderKind::Water) defs.push_back("SHADOWS");
-    const bool lit = m.shader == ShaderKind::Lit || m.shader == ShaderKind::Transparent;
-    if (lit) {
-      if (pointCount > 0) defs.push_back("POINT_LIGHTS " + std::to_string(pointCount));
-      const Color e = m.color("_EmissionColor", Color::black());
-      if (e.r > 0 || e.g > 0 || e.b > 0) defs.push_back("EMISSION");
-      const bool glossy = m.getFloat("_Glossiness") > 0;
-      if (glossy) defs.push_back("GLOSS");
-      if (m.doubleSided) defs.push_back("DOUBLE_SIDED");
-      // Per-pixel normals matter only to point lights, gloss and two-sided faces.
-      if (flatMesh && pointCount == 0 && !glossy && !m.doubleSided) defs.push_back("FLAT");
-    }
-    switch (m.shader) {
-      case ShaderKind::Lit: return program("lit", defs, shaders::kSceneVertex, shaders::kLitFragment);
-      case ShaderKind::Transparent:
-        defs.push_back("TRANSPARENT");
-        return program("lit", defs, shaders::kSceneVertex, shaders::kLitFragment);
-      case ShaderKind::Unlit: return nullptr;
-      case ShaderKind::Water:
-        if (hasKeyword(keywords, m, kKeywordReflectiveWater)) defs.push_back(kKeywordReflectiveWater);
-        if (gpuTexture(m.texture("_RefractionTex"))) defs.push_back("REFRACTION_TEX");
-        if (gpuTexture(m.texture("_ReflectionTex"))) defs.push_back("REFLECTION_TEX");
-        return program("water", defs, shaders::kSceneVertex, shaders::kWaterFragment);
-      case ShaderKind::Sky: return nullptr;
-    }
-    return nullptr;
-  };
-
-  auto materialUniforms = [&](gl::Program& p, const Material& m) {
-    p.set("uColor", m.color("_Color"));
-    p.set("uMainTexST", m.vector("_MainTex_ST", {1, 1, 0, 0}));
-    p.set("uMainTex", kUnitMain);
-    bindTexture(kUnitMain, m.texture("_MainTex"), white);
-    if (m.shader == ShaderKind::Lit || m.shader == ShaderKind::Transparent) {
-      p.set("uEmission", m.color("_EmissionColor", Color::black()));
-      p.set("uEmissionMap", kUnitEmission);
-      bindTexture(kUnitEmission, m.texture("_EmissionMap"), white);
-      p.set("uGloss", clamp01(m.getFloat("_Glossiness")));
-    }
-    if (m.shader == ShaderKind::Water) {
-      const float scale = m.getFloat("_WaveScale", 0.063f);
-      const Vec4 scale4 = m.hasVector("_WaveScale4") ? m.vector("_WaveScale4")
-                                                      : Vec4{scale, scale, scale * 0.4f, scale * 0.45f};
-      Vec4 offset = m.vector("_WaveOffset");
-      if (!m.hasVector("_WaveOffset")) {
-        // Scroll by WaveSpeed (world units per second, two layers) scaled into texture space.
-        const Vec4 speed = m.vector("WaveSpeed", {19, 9, -16, -7});
-        const float t = time / 20.0f;
-        auto wrap = [](float v) { return v - std::floor(v); };
-        offset = {wrap(speed.x * scale4.x * t), wrap(speed.y * scale4.y * t), wrap(speed.z * scale4.z * t),
-                  wrap(speed.w * scale4.w * t)};
-      }
-      p.set("uWaveScale4", scale4);
-      p.set("uWaveOffset", offset);
-      p.set("uHorizon", m.color("_HorizonColor", {0.55f, 0.75f, 0.85f, 1}));
-      p.set("uBumpMap", kUnitBump);
-      bindTexture(kUnitBump, m.texture("_BumpMap"), waterBump);
-      p.set("uRefractionTex", kUnitRefraction);
-      bindTexture(kUnitRefraction, m.texture("_RefractionTex"), white);
-      p.set("uReflectionTex", kUnitReflection);
-      bindTexture(kUnitReflection, m.texture("_ReflectionTex"), white);
-    }
-  };
 
   // ---- draw ----
-  auto drawBatches = [&](size_t from, size_t to) {
-    gl::Program* bound = nullptr;
-    uint32_t boundMaterial = 0;
-    for (size_t b = from; b < to; ++b) {
-      const Batch& batch = batches[b];
-      const Material& m = materials[batch.material - 1];
-      const GpuMesh& mesh = meshes[batch.mesh - 1];
-      gl::Program* p = programFor(m, mesh.flat);
-      if (!p) continue;
-      if (p != bound) {
-        glUseProgram(p->id());
-        frameUniforms(*p);
-        bound = p;
-        boundMaterial = 0;
-      }
-      if (batch.material != boundMaterial) {
-        materialUniforms(*p, m);
-        boundMaterial = batch.material;
-        if (m.doubleSided) glDisable(GL_CULL_FACE);
-        else glEnable(GL_CULL_FACE);
-        if (m.blended()) {
-          glEnable(GL_BLEND);
-          glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-          glDepthMask(GL_FALSE);
-        } else {
-          glDisable(GL_BLEND);
-          glDepthMask(GL_TRUE);
-        }
-      }
-      glBindVertexArray(mesh.vao);
-      bindInstances(batch.first);
-      glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(batch.count));
-      ++stats.drawCalls;
-      ++stats.batches;
-      stats.instances += static_cast<int>(batch.count);
-      stats.triangles += static_cast<long>(mesh.indexCount / 3) * batch.count;
-    }
-  };
-
   glCullFace(GL_BACK);
-  drawBatches(0, pass.firstBlended);
-  if (cam.clear == ClearMode::Skybox && skyMat) drawSky(pass.proj, pass.view, pass.veil);
+  drawBatches(pass, lights, 0, pass.firstBlended);
+  if (pass.cam.clear == ClearMode::Skybox && lights.skyMat) drawSky(pass.proj, pass.view, pass.veil);
   glBindVertexArray(0);
-  drawBatches(pass.firstBlended, batches.size());
+  drawBatches(pass, lights, pass.firstBlended, pass.batches.size());
 
   glBindVertexArray(0);
   glDisable(GL_BLEND);
