@@ -5,11 +5,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Access.h"
 #include "platform/Game.h"
 #include "platform/Spin.h"
 #include "support/TestGame.h"
 
 using namespace rm;
+using rm::engine::Access;
 
 namespace {
 
