@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sys/wait.h>
 
+#include "engine/core/Writers.h"
 #include "engine/store/SqliteStore.h"
 #include "support/RunRescue.h"
 #include "support/TempDir.h"
@@ -129,7 +130,7 @@ TEST(Cli, PrintStoreOnlyReadsAndReports) {
   EXPECT_FALSE(std::filesystem::exists(save)) << "no directory made";
 
   {
-    rm::Log log;
+    rm::engine::EngineLog log;
     log.setEcho(false);
     rm::SqliteStore store(save, log);
     store.setString("note\twith tab", "line one\nline two \\ end");
