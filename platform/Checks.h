@@ -6,7 +6,6 @@
 #pragma once
 
 #include <functional>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -23,9 +22,12 @@ class AssertionFailed : public EngineError {
   using EngineError::EngineError;
 };
 
+// The caller's place: __builtin_FILE and __builtin_LINE as default arguments are filled in at the
+// call by GCC and clang alike (clang 14's library has no std::source_location).
 struct Assertion {
   std::string message;
-  std::source_location where;
+  const char* file = "";
+  int line = 0;
 };
 using AssertionHandler = std::function<void(const Assertion&)>;
 
@@ -34,21 +36,21 @@ using AssertionHandler = std::function<void(const Assertion&)>;
 AssertionHandler setAssertionHandler(AssertionHandler handler);
 
 // Calls the handler, then throws AssertionFailed(message).
-[[noreturn]] void assertionFailed(std::string message,
-                                  std::source_location where = std::source_location::current());
+[[noreturn]] void assertionFailed(std::string message, const char* file = __builtin_FILE(),
+                                  int line = __builtin_LINE());
 
 // The check for a programmer's mistake: `ensure(vehicle != nullptr, "no player vehicle is registered")`.
-inline void ensure(bool ok, const char* message,
-                   std::source_location where = std::source_location::current()) {
-  if (!ok) assertionFailed(message, where);
+inline void ensure(bool ok, const char* message, const char* file = __builtin_FILE(),
+                   int line = __builtin_LINE()) {
+  if (!ok) assertionFailed(message, file, line);
 }
 
 namespace detail {
 // "Level0/Car has no Rigidbody", through the handler, then thrown as MissingReference.
-[[noreturn]] void missingComponent(const GameObject& object, const std::type_info& type,
-                                   std::source_location where);
-[[noreturn]] void missingComponent(const GameObject& object, std::string_view typeName,
-                                   std::source_location where);
+[[noreturn]] void missingComponent(const GameObject& object, const std::type_info& type, const char* file,
+                                   int line);
+[[noreturn]] void missingComponent(const GameObject& object, std::string_view typeName, const char* file,
+                                   int line);
 }  // namespace detail
 
 }  // namespace rm

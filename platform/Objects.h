@@ -91,15 +91,15 @@ class GameObject final : public Object {
   // A component this object must have: without it an assertion fails (platform/Checks.h) and the
   // calling callback ends with "Level0/Car has no Rigidbody".
   template <class T>
-  T& require(std::source_location where = std::source_location::current()) const {
+  T& require(const char* file = __builtin_FILE(), int line = __builtin_LINE()) const {
     if (T* c = getComponent<T>()) return *c;
-    detail::missingComponent(*this, typeid(T), where);
+    detail::missingComponent(*this, typeid(T), file, line);
   }
   // The same by registered type name, for components the game knows by name only ("WaterNew").
-  Component& require(std::string_view typeName,
-                     std::source_location where = std::source_location::current()) const {
+  Component& require(std::string_view typeName, const char* file = __builtin_FILE(),
+                     int line = __builtin_LINE()) const {
     if (Component* c = getComponent(typeName)) return *c;
-    detail::missingComponent(*this, typeName, where);
+    detail::missingComponent(*this, typeName, file, line);
   }
   template <class T>
   T& addComponent() {
@@ -150,8 +150,8 @@ class Component : public Object {
     return owner_->getComponent<T>();
   }
   template <class T>
-  T& require(std::source_location where = std::source_location::current()) const {
-    return owner_->require<T>(where);
+  T& require(const char* file = __builtin_FILE(), int line = __builtin_LINE()) const {
+    return owner_->require<T>(file, line);
   }
   Services& services() const { return owner_->services(); }
   // Shortcuts to the services (defined in platform/Services.h).

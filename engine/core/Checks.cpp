@@ -21,22 +21,22 @@ void report(const Assertion& a) {
 
 AssertionHandler setAssertionHandler(AssertionHandler h) { return std::exchange(handler(), std::move(h)); }
 
-void assertionFailed(std::string message, std::source_location where) {
-  report({message, where});
+void assertionFailed(std::string message, const char* file, int line) {
+  report({message, file, line});
   throw AssertionFailed(message);
 }
 
 namespace detail {
-void missingComponent(const GameObject& object, std::string_view typeName, std::source_location where) {
+void missingComponent(const GameObject& object, std::string_view typeName, const char* file, int line) {
   std::string message = object.path() + " has no " + std::string(typeName);
-  report({message, where});
+  report({message, file, line});
   throw MissingReference(message);
 }
 
-void missingComponent(const GameObject& object, const std::type_info& type, std::source_location where) {
+void missingComponent(const GameObject& object, const std::type_info& type, const char* file, int line) {
   const ComponentType* t = ComponentRegistry::instance().findByTypeId(type);
   missingComponent(object, t ? std::string_view(t->name) : std::string_view("component of the needed type"),
-                   where);
+                   file, line);
 }
 }  // namespace detail
 

@@ -75,7 +75,7 @@ TEST(Assertions, MistakesReachTheHandlerAndEndOnlyTheirCallback) {
     ASSERT_EQ(recording.seen.size(), 3u);
     EXPECT_EQ(recording.seen[0].message, c.message);
     // The location is the behaviour's call, not the engine's helper.
-    EXPECT_NE(std::string(recording.seen[0].where.file_name()).find("AssertionTest.cpp"), std::string::npos);
+    EXPECT_NE(std::string(recording.seen[0].file).find("AssertionTest.cpp"), std::string::npos);
     EXPECT_EQ(game.errorLines(), 3);
     EXPECT_TRUE(game.log().contains("Error: S:Car Needy.onFrame: " + c.message));
   }

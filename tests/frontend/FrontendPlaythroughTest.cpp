@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Writers.h"
 #include "engine/store/SqliteStore.h"
 #include "support/RunRescue.h"
 #include "support/TempDir.h"
@@ -19,7 +20,7 @@ struct Playthrough {
 };
 
 void seed(const std::filesystem::path& dir, const Playthrough& p) {
-  rm::Log log;
+  rm::engine::EngineLog log;
   log.setEcho(false);
   rm::SqliteStore store(dir, log);
   for (auto& [key, value] : p.saved) store.setInt(key, value);
