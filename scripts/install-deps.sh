@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev libbox2d-dev
   libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core
-  libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libtinygltf-dev
+  libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libtinygltf-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0 mesa-utils
   python3
   clang libclang-rt-14-dev
