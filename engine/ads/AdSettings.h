@@ -33,6 +33,7 @@ struct AdSettings {
   bool consentOffline = false;   // the consent service cannot be reached
 
   AdFormatSettings& of(AdFormat format);
+  const AdFormatSettings& of(AdFormat format) const { return const_cast<AdSettings*>(this)->of(format); }
   // Sets one value by its key ("ads.fill.rewarded", "ads.rewardedSeconds", "consent.required");
   // returns an empty string or what is wrong with the key or the value.
   std::string set(const std::string& key, const std::string& value);

@@ -118,7 +118,7 @@ std::optional<Creative> parseCreative(const std::string& text, const std::string
 
 void HouseAdSource::request(std::optional<AdFormat> format, const std::string&, const AdRequest&,
                             Answer done) {
-  const AdFormatSettings& f = format ? const_cast<AdSettings&>(settings_).of(*format) : settings_.banner;
+  const AdFormatSettings& f = format ? settings_.of(*format) : settings_.banner;
   std::optional<Creative> creative;
   std::optional<AdError> error;
   if (f.failLoad) {

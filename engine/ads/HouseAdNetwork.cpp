@@ -79,7 +79,8 @@ class HouseBanner final : public BannerView, public std::enable_shared_from_this
  public:
   HouseBanner(HouseAdNetwork& network, std::string unitId, BannerSize size, BannerPosition position)
       : network_(&network), unitId_(std::move(unitId)), size_(size), position_(position) {}
-  ~HouseBanner() override { removeView(); }
+  // A banner let go without destroy() keeps its strip: the manager destroys what it replaces, and at
+  // shutdown the strips go with the rest of HouseAds.
 
   void loadAd(const AdRequest& request) override {
     if (!network_ || destroyed_) return;

@@ -2,6 +2,8 @@
 // flag on from the example document; and a whole level with the flag server down.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "support/RunRescue.h"
 #include "support/TempDir.h"
 
@@ -40,12 +42,31 @@ TEST(AdPlaythroughOffline, LevelZeroPlaysToItsEndWithTheFlagServerDown) {
   EXPECT_EQ(r.out.find("Error:"), std::string::npos) << r.out;
 }
 
-TEST(AdPlaythroughOffline, RemoteConfigArgumentsAreChecked) {
+TEST(AdPlaythroughOffline, BadRemoteConfigArgumentsAndAdStepsAreRefused) {
   for (const char* bad : {"ftp://127.0.0.1/flags.json", "/nonexistent/flags.json"}) {
     Outcome r = rm::test::runRescue(std::string("--headless --frames 1 --remote-config ") + bad);
     EXPECT_EQ(r.status, 2) << r.out;
     EXPECT_NE(r.out.find("--remote-config"), std::string::npos) << r.out;
   }
+  rm::test::TempDir dir;
+  const struct {
+    const char* line;
+    const char* why;
+  } steps[] = {{"ads set ads.fill.sideways true", "unknown ad format"},
+               {"ads set ads.rewardedSeconds -1", "needs seconds from 0 to 600"},
+               {"ads dance", "ads needs close, earn, click or set"}};
+  for (const auto& s : steps) {
+    std::ofstream(dir / "bad.play") << "wait 1\n" << s.line << "\n";
+    Outcome r = rm::test::runRescue("--headless --play " + (dir / "bad.play").string());
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.out.find("bad.play:2: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(s.why), std::string::npos) << r.out;
+  }
+  // A close with nothing on screen fails the script's check.
+  std::ofstream(dir / "close.play") << "wait 0.5\nads close\n";
+  Outcome r = rm::test::runRescue("--headless --play " + (dir / "close.play").string());
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("no full-screen ad is on screen"), std::string::npos) << r.out;
 }
 
 }  // namespace

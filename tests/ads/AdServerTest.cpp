@@ -93,6 +93,7 @@ TEST_F(AdServerTest, LoadsShowsAndPingsOnlyTheAdServer) {
   router().Int_foure();
   ASSERT_TRUE(onScreen());
   EXPECT_EQ(game->find("HouseAds/FullScreen/Creative/Title")->getComponent<Text>()->text, "Harbour Patrol");
+  network().waitForServer();  // the impression's ping first, so the order below is certain
   network().clickNow();
   network().waitForServer();
   std::lock_guard lock(server.m);
