@@ -62,7 +62,7 @@ void BM_RemoteFetchLoopback(benchmark::State& state) {
   const int port = server.bind_to_any_port("127.0.0.1");
   std::thread listener([&] { server.listen_after_bind(); });
   while (!server.is_running()) std::this_thread::yield();
-  double longestFrameUs = 0;
+  double longestFrameUs = 0, firstFrameUs = 0, framesWhileFetching = 0;
   for (auto _ : state) {
     state.PauseTiming();
     setFlags(false);
@@ -75,19 +75,27 @@ void BM_RemoteFetchLoopback(benchmark::State& state) {
     state.ResumeTiming();
     g.host->start("S");
     // The frames go on at full speed until the answer is in; none of them waits for it.
-    for (int frames = 0; !CallAds::dataFetched && frames < 1000000; ++frames) {
+    int frames = 0;
+    for (; !CallAds::dataFetched && frames < 1000000; ++frames) {
       auto t0 = std::chrono::steady_clock::now();
       g.host->frame(1.0f / 60);
-      longestFrameUs =
-          std::max(longestFrameUs,
-                   std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+      const double us =
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+      longestFrameUs = std::max(longestFrameUs, us);
+      if (frames == 0) firstFrameUs += us;
     }
+    framesWhileFetching += frames;
     state.PauseTiming();
     if (!CallAds::AllAds) state.SkipWithError("the flags did not arrive");
     g.host.reset();
     state.ResumeTiming();
   }
+  const double n = static_cast<double>(state.iterations());
   state.counters["longest_frame_us"] = longestFrameUs;
+  state.counters["first_frame_us"] = firstFrameUs / n;
+  // Frames that ran while the answer was on its way: more than the chain's own few means no
+  // frame waited for the network.
+  state.counters["frames_while_fetching"] = framesWhileFetching / n;
   server.stop();
   listener.join();
   setFlags(false);
