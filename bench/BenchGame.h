@@ -1,11 +1,12 @@
 // A game host over a throw-away assets folder holding one generated scene "S".
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "engine/runner/GameHost.h"
 

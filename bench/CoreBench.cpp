@@ -20,7 +20,8 @@ std::string generatedScene(int objects) {
   std::string s = R"({"objects": [)";
   for (int i = 0; i < objects; ++i) {
     if (i) s += ",";
-    s += R"({"name": "O)" + std::to_string(i) + R"(", "position": [1, 2, 3], "components": [{"type": "Ticker", "link": "O)" +
+    s += R"({"name": "O)" + std::to_string(i) +
+         R"(", "position": [1, 2, 3], "components": [{"type": "Ticker", "link": "O)" +
          std::to_string((i + 1) % objects) + R"("}], "children": [{"name": "Child"}]})";
   }
   return s + "]}";

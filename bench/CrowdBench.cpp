@@ -22,24 +22,28 @@ std::string point(const std::string& name, float x, float z) {
 // A square route of four points, side `side`, with its corner at (x, z).
 std::string route(const std::string& name, float x, float z, float side) {
   const std::string p = name + "/";
-  return R"({"name": ")" + name + R"(", "components": [{"type": "Waypoints", "points": [")" + p + "A\", \"" + p + "B\", \"" +
-         p + "C\", \"" + p + R"(D"]}], "children": [)" + point("A", x, z + side) + "," + point("B", x + side, z + side) + "," +
-         point("C", x + side, z) + "," + point("D", x, z) + "]}";
+  return R"({"name": ")" + name + R"(", "components": [{"type": "Waypoints", "points": [")" + p + "A\", \"" +
+         p + "B\", \"" + p + "C\", \"" + p + R"(D"]}], "children": [)" + point("A", x, z + side) + "," +
+         point("B", x + side, z + side) + "," + point("C", x + side, z) + "," + point("D", x, z) + "]}";
 }
 
 // Walkers on shared routes on one side, each car on a lane of its own on the other, all on one ground.
 std::string crowdScene(int walkers, int cars, bool driving) {
   std::string s = R"({"objects": [{"name": "Ground", "components": [{"type": "PlaneCollider"}]})";
   const int routes = std::max(walkers / 10, 1);
-  for (int r = 0; r < routes; ++r) s += "," + route("R" + std::to_string(r), -20.0f - (r % 10) * 15.0f, (r / 10) * 15.0f, 10.0f);
+  for (int r = 0; r < routes; ++r)
+    s += "," + route("R" + std::to_string(r), -20.0f - (r % 10) * 15.0f, (r / 10) * 15.0f, 10.0f);
   for (int i = 0; i < walkers; ++i) {
     const int r = i % routes;
-    s += R"(,{"name": "W)" + std::to_string(i) + R"(", "position": [)" + num(-20.0f - (r % 10) * 15.0f) + ", 0, " +
-         num((r / 10) * 15.0f) + R"(],
-      "components": [{"type": "Walker", "speed": )" + num(1.0f + (i % 7) * 0.1f) + R"(},
-        {"type": "PathFollower", "path": "R)" + std::to_string(r) + R"(", "index": )" + std::to_string(i % 4) + R"(},
+    s += R"(,{"name": "W)" + std::to_string(i) + R"(", "position": [)" + num(-20.0f - (r % 10) * 15.0f) +
+         ", 0, " + num((r / 10) * 15.0f) + R"(],
+      "components": [{"type": "Walker", "speed": )" +
+         num(1.0f + (i % 7) * 0.1f) + R"(},
+        {"type": "PathFollower", "path": "R)" +
+         std::to_string(r) + R"(", "index": )" + std::to_string(i % 4) + R"(},
         {"type": "WalkAnimation"},
-        {"type": "Animator", "length": 1, "playWhile": "Walk", "tracks": [{"target": "W)" + std::to_string(i) + R"(/Legs",
+        {"type": "Animator", "length": 1, "playWhile": "Walk", "tracks": [{"target": "W)" +
+         std::to_string(i) + R"(/Legs",
           "rotation": [{"time": 0, "value": [-20, 0, 0]}, {"time": 0.5, "value": [20, 0, 0]}, {"time": 1, "value": [-20, 0, 0]}]}]}],
       "children": [{"name": "Legs"}]})";
   }
@@ -49,8 +53,8 @@ std::string crowdScene(int walkers, int cars, bool driving) {
     s += "," + route("L" + std::to_string(i), x, z, 12.0f);
     s += R"(,{"name": "C)" + std::to_string(i) + R"(", "position": [)" + num(x) + ", 0.5, " + num(z) + R"(],
       "components": [{"type": "Rigidbody", "mass": 1000}, {"type": "BoxCollider", "size": [2, 1, 4]},
-                     {"type": "TrafficCar", "enabled": )" + (driving ? "true" : "false") + R"(, "lane": "L)" +
-         std::to_string(i) + R"(", "speed": 8}]})";
+                     {"type": "TrafficCar", "enabled": )" +
+         (driving ? "true" : "false") + R"(, "lane": "L)" + std::to_string(i) + R"(", "speed": 8}]})";
   }
   return s + "]}";
 }

@@ -1,8 +1,8 @@
 // The gameplay scene headless: loading it, and a frame of each level while its mission plays.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 #include "engine/runner/GameHost.h"
 #include "engine/scene/SceneManager.h"

@@ -34,7 +34,8 @@ Scene* scene() {
     }
     bool gles = false;
     if (!window::Window::glesFromEnvironment(gles, sc->error)) return sc;
-    sc->window = window::Window::createOffscreen(kWidth, kHeight, gles ? window::GlApi::Es : window::GlApi::Core);
+    sc->window =
+        window::Window::createOffscreen(kWidth, kHeight, gles ? window::GlApi::Es : window::GlApi::Core);
     if (!sc->window) {
       sc->error = window::Window::lastError();
       return sc;
@@ -46,7 +47,8 @@ Scene* scene() {
     for (int i = 0; i < kMaterials; ++i) {
       const float h = i / float(kMaterials);
       Material m = Material::lit({0.4f + 0.5f * h, 0.8f - 0.5f * h, 0.3f + 0.3f * ((i * 7) % 5) / 4.0f, 1});
-      if (i % 4 == 0) m.set("_MainTex", r.createTexture(texture::checker(Color::white(), {0.7f, 0.7f, 0.7f, 1}, 64, 4)));
+      if (i % 4 == 0)
+        m.set("_MainTex", r.createTexture(texture::checker(Color::white(), {0.7f, 0.7f, 0.7f, 1}, 64, 4)));
       if (i % 5 == 0) m.set("_Glossiness", 0.5f);
       mats.push_back(r.createMaterial(m));
     }
@@ -63,7 +65,8 @@ Scene* scene() {
       const float h = box ? 1.0f + rnd() * 8.0f : 0.5f + rnd() * 2.0f;
       const Vec3 size = box ? Vec3{1.5f + rnd() * 2, h, 1.5f + rnd() * 2} : Vec3{0.6f, h * 0.5f, 0.6f};
       sc->items.push_back({r.mesh(box ? Primitive::Box : Primitive::Cylinder),
-                           Mat4::trs({x, h * 0.5f, z}, Quat::euler(0, rnd() * 90, 0), size), mats[i % kMaterials]});
+                           Mat4::trs({x, h * 0.5f, z}, Quat::euler(0, rnd() * 90, 0), size),
+                           mats[i % kMaterials]});
     }
     sc->items.push_back({r.mesh(Primitive::Plane), Mat4::scale({30, 1, 30}), mats[3], 0, false});
     Material skyMat;
@@ -107,7 +110,8 @@ void BM_RenderTownScene(benchmark::State& state) {
     r.finish();
     stats = r.stats();
   }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["draws"] = stats.drawCalls;
   state.counters["instances"] = stats.instances;
   state.counters["shadowDraws"] = stats.shadowDrawCalls;
@@ -115,6 +119,13 @@ void BM_RenderTownScene(benchmark::State& state) {
   if (!err.empty()) state.SkipWithError(err.c_str());
 }
 
-BENCHMARK(BM_RenderTownScene)->Arg(0)->Arg(1)->Arg(2)->ArgName("quality")->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_RenderTownScene)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("quality")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 
 }  // namespace

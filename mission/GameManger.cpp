@@ -164,22 +164,43 @@ void GameManger::onStart() {
     case 2:
       cam.farClip = 70.0f;
       break;
-    default: break;
+    default:
+      break;
   }
   switch (store().getInt("MobileController", 0)) {
-    case 2: SetMobileController(2, ControlType::Tilt); break;
-    case 1: SetMobileController(1, ControlType::TouchButtons); break;
-    case 0: SetMobileController(0, ControlType::SteeringWheel); break;
-    default: break;
+    case 2:
+      SetMobileController(2, ControlType::Tilt);
+      break;
+    case 1:
+      SetMobileController(1, ControlType::TouchButtons);
+      break;
+    case 0:
+      SetMobileController(0, ControlType::SteeringWheel);
+      break;
+    default:
+      break;
   }
-  if (store().getInt("Music", 0) == 1) MusicOff(); else MusicON();
+  if (store().getInt("Music", 0) == 1)
+    MusicOff();
+  else
+    MusicON();
   switch (store().getInt("Quality", 0)) {
-    case 2: HighQuilty(); break;
-    case 1: MediumQuilty(); break;
-    case 0: LowQuilty(); break;
-    default: break;
+    case 2:
+      HighQuilty();
+      break;
+    case 1:
+      MediumQuilty();
+      break;
+    case 0:
+      LowQuilty();
+      break;
+    default:
+      break;
   }
-  if (store().getInt("Siran", 0) == 1) Siranon(); else Siranoff();
+  if (store().getInt("Siran", 0) == 1)
+    Siranon();
+  else
+    Siranoff();
   cameraFar();
   services().audio().setVolume(1.0f);
   time().setTimeScale(1.0f);
@@ -189,10 +210,18 @@ void GameManger::onStart() {
 
 void GameManger::showBadges() {
   const std::pair<std::vector<int>, bool> table[] = {
-      {{0, 10, 12}, CallAds::controladdimage}, {{1}, CallAds::skipaddimage},     {{2}, CallAds::twoxaddimage},
-      {{3}, CallAds::threxAddimage},           {{4}, CallAds::claimaddimage1},   {{5}, CallAds::cliamaddimag2},
-      {{6}, CallAds::claimaddimag3},           {{7}, CallAds::noaddimage},       {{8}, CallAds::timeaddimage},
-      {{9}, CallAds::heliaddfuleimge},         {{11}, CallAds::RESTARTADDIMAGEHELI}, {{13}, CallAds::compltenextadimge},
+      {{0, 10, 12}, CallAds::controladdimage},
+      {{1}, CallAds::skipaddimage},
+      {{2}, CallAds::twoxaddimage},
+      {{3}, CallAds::threxAddimage},
+      {{4}, CallAds::claimaddimage1},
+      {{5}, CallAds::cliamaddimag2},
+      {{6}, CallAds::claimaddimag3},
+      {{7}, CallAds::noaddimage},
+      {{8}, CallAds::timeaddimage},
+      {{9}, CallAds::heliaddfuleimge},
+      {{11}, CallAds::RESTARTADDIMAGEHELI},
+      {{13}, CallAds::compltenextadimge},
   };
   for (const auto& [entries, flag] : table)
     for (int k : entries) addimages[k]->setActive(flag);
@@ -211,7 +240,8 @@ void GameManger::cameraFar() {
     case DeviceType::Console:
       cam.farClip = 70.0f;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -244,10 +274,17 @@ void GameManger::controladd() { rewarded(&GameManger::Controler); }
 
 void GameManger::Controler() {
   switch (store().getInt("MobileController", 0)) {
-    case 0: Touch(); break;
-    case 1: Titlt3(); break;
-    case 2: Steering(); break;
-    default: break;
+    case 0:
+      Touch();
+      break;
+    case 1:
+      Titlt3();
+      break;
+    case 2:
+      Steering();
+      break;
+    default:
+      break;
   }
 }
 
@@ -315,7 +352,8 @@ void GameManger::horn() { hide(traffic[0]); }
 
 // ---- speed levels ----
 
-void GameManger::SetVehicleParameters(float engineTorque, float brakeTorque, const std::vector<int>& maxSpeeds) {
+void GameManger::SetVehicleParameters(float engineTorque, float brakeTorque,
+                                      const std::vector<int>& maxSpeeds) {
   for (size_t i = 0; i < vehical.size(); ++i) {
     GameObject* v = vehical[static_cast<long long>(i)].get();
     VehicleController* vc = v ? v->getComponent<VehicleController>() : nullptr;

@@ -17,15 +17,15 @@ class GameManger : public rm::Behaviour {
   static rm::Ref<GameManger> instance;
 
   // ---- scene data (per-level arrays are indexed by the level number) ----
-  Objs Level, vehical, LevelStartAnimation, VehicalStartPose, VehicalEndPose, LVLMidVehiclesAnimationPose, addimages,
-      DescriptionPannel, CheckPoints, DirectionalErroys, WiningParticles, traffic;
+  Objs Level, vehical, LevelStartAnimation, VehicalStartPose, VehicalEndPose, LVLMidVehiclesAnimationPose,
+      addimages, DescriptionPannel, CheckPoints, DirectionalErroys, WiningParticles, traffic;
   Obj RccCamera, RccCanvas, RccForCrain, RccUiCar, CameraRCC, RCCCANVES, UIBAR, Lvl1peoples, DirectionalLight,
       CamerRain, DummyAmbulanceLvl1, StartEngieenButton, water, BoatWaterParticles, BoatDiver, RescueKidF,
-      StartANimationPeoples, AfterAnimationPeople, Flam3rdLvl, WaterLvl3, lvl3canvas, AfterLastSeen, AnimationThumb,
-      thumb, CranPaw;
+      StartANimationPeoples, AfterAnimationPeople, Flam3rdLvl, WaterLvl3, lvl3canvas, AfterLastSeen,
+      AnimationThumb, thumb, CranPaw;
   rm::Ref<rm::Material> stomSkybox, NewSea;
-  Obj HaliController, RccCanvasFull, HaliCanvas, HaliCamera, StairsDownBTN, CrainChainL, CrainChainR, CrainCamra,
-      SkipAnimationButton, Pannels, TextPannels, RedPannel;
+  Obj HaliController, RccCanvasFull, HaliCanvas, HaliCamera, StairsDownBTN, CrainChainL, CrainChainR,
+      CrainCamra, SkipAnimationButton, Pannels, TextPannels, RedPannel;
   Objs mobilecontroler, Music, MusicButton, Quilty;
   Objs LVL1PannelOffThings, LVL2PannelOffThings, LVL4PannelOffThings, LVL5PannelOffThings;
   rm::Ref<rm::AudioSource> BgMusic, winigSound;

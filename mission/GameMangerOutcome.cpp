@@ -54,10 +54,14 @@ Sequence GameManger::winSequence(int N) {
 
 GameObject& GameManger::rewardPanel() {
   switch (LevelSelection::LevelNo) {
-    case 0: return *coinsreward;
-    case 1: return *saftyreward;
-    case 2: return *heroreward;
-    default: return *CompletePannel;  // levels 3 and 4 have no reward panel
+    case 0:
+      return *coinsreward;
+    case 1:
+      return *saftyreward;
+    case 2:
+      return *heroreward;
+    default:
+      return *CompletePannel;  // levels 3 and 4 have no reward panel
   }
 }
 
@@ -137,9 +141,14 @@ void GameManger::HAP() {
   services().audio().setPaused(false);
   services().audio().setVolume(1.0f);
   switch (store().getInt("Music", 0)) {
-    case 1: MusicOff(); break;
-    case 0: MusicON(); break;
-    default: break;
+    case 1:
+      MusicOff();
+      break;
+    case 0:
+      MusicON();
+      break;
+    default:
+      break;
   }
   vehicle().require<Rigidbody>().setDrag(0.05f);
   hide(PausePannel);

@@ -71,8 +71,12 @@ Sequence GameManger::dly() {
     hide(TextPannels);
     hide(SkipAnimationButton);
     switch (LevelSelection::LevelNo) {
-      case 0: show(LVL1PannelOffThings[0]); break;
-      case 1: show(LVL2PannelOffThings[0]); break;
+      case 0:
+        show(LVL1PannelOffThings[0]);
+        break;
+      case 1:
+        show(LVL2PannelOffThings[0]);
+        break;
       case 3:
         for (auto& o : LVL4PannelOffThings) show(o);
         break;
@@ -80,7 +84,8 @@ Sequence GameManger::dly() {
         show(LVL5PannelOffThings[0]);
         hide(LVL5PannelOffThings[1]);
         break;
-      default: break;
+      default:
+        break;
     }
   } catch (const std::exception&) {
   }

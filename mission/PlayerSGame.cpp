@@ -21,14 +21,19 @@ RM_COMPONENT(PlayerSGame) {
 void PlayerSGame::onStart() {
   try {
     if (instance) {
-      log().warning("PlayerSGame: another trigger handler is already live; this one only handles its own triggers");
+      log().warning(
+          "PlayerSGame: another trigger handler is already live; this one only handles its own triggers");
       return;
     }
     instance = this;
     if (VehicleSelectionN::_index == 3) return;  // the helicopter has no siren
     switch (store().getInt("Siran", -1)) {
-      case 1: GameManger::instance->Siranon(); break;
-      case 0: GameManger::instance->Siranoff(); break;
+      case 1:
+        GameManger::instance->Siranon();
+        break;
+      case 0:
+        GameManger::instance->Siranoff();
+        break;
       default:
         log().warning("PlayerSGame: the siren setting is not saved yet; the siren starts on");
         GameManger::instance->Siranon();

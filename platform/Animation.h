@@ -21,7 +21,9 @@ namespace rm {
 struct VectorKey {
   float time = 0.0f;
   Vec3 value;
-  static void describe(RecordTable<VectorKey>& t) { t.field("time", &VectorKey::time).field("value", &VectorKey::value); }
+  static void describe(RecordTable<VectorKey>& t) {
+    t.field("time", &VectorKey::time).field("value", &VectorKey::value);
+  }
 };
 
 // Keys in time order; equal times make a jump. Out-of-order keys fail the load.
@@ -34,7 +36,8 @@ struct FieldCodec<Keys<K>> {
     FieldCodec<Array<K>>::read(r, v);
     for (size_t i = 1; i < v.size(); ++i)
       if (v[i].time < v[i - 1].time)
-        r.fail("keys must be in time order: key " + std::to_string(i) + " comes before key " + std::to_string(i - 1));
+        r.fail("keys must be in time order: key " + std::to_string(i) + " comes before key " +
+               std::to_string(i - 1));
   }
 };
 
@@ -81,7 +84,9 @@ struct ActivationTrack {
 struct EventKey {
   float time = 0.0f;
   BoundCall call;
-  static void describe(RecordTable<EventKey>& t) { t.field("time", &EventKey::time).field("call", &EventKey::call); }
+  static void describe(RecordTable<EventKey>& t) {
+    t.field("time", &EventKey::time).field("call", &EventKey::call);
+  }
 };
 
 class Animator final : public Component {
@@ -151,7 +156,7 @@ class Timeline final : public Component {
   void pose();
   PlayState state_ = PlayState::Stopped;
   float time_ = 0.0f;
-  bool fresh_ = true;  // playback starts at time_: the events right there are still to come
+  bool fresh_ = true;   // playback starts at time_: the events right there are still to come
   unsigned moves_ = 0;  // bumped by play/pause/stop/setTime, so an event doing so ends that frame's events
 };
 

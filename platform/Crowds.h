@@ -48,8 +48,8 @@ class PathFollower final : public Component {
 // turning to face where it goes (yaw only).
 class Walker final : public Component {
  public:
-  float speed = 1.4f;         // m/s
-  float turnSpeed = 360.0f;   // degrees per second
+  float speed = 1.4f;        // m/s
+  float turnSpeed = 360.0f;  // degrees per second
   // True when it moved in the last frame.
   bool isMoving() const { return moving_; }
 

@@ -23,15 +23,17 @@ struct DateTime {
   static DateTime fromUnixSeconds(double seconds, Kind kind = Kind::Utc);
   double toUnixSeconds() const;
   int year() const;
-  int month() const;   // 1..12
-  int day() const;     // 1..31
-  int hour() const;    // 0..23
+  int month() const;  // 1..12
+  int day() const;    // 1..31
+  int hour() const;   // 0..23
   int minute() const;
   int second() const;
   int dayOfWeek() const;  // 0 = Sunday
   DateTime addSeconds(double s) const { return {ticks + static_cast<int64_t>(s * kTicksPerSecond), kind}; }
   // Seconds from `other` to this (positive when this is later).
-  double secondsSince(DateTime other) const { return static_cast<double>(ticks - other.ticks) / kTicksPerSecond; }
+  double secondsSince(DateTime other) const {
+    return static_cast<double>(ticks - other.ticks) / kTicksPerSecond;
+  }
   auto operator<=>(const DateTime& o) const { return ticks <=> o.ticks; }
   bool operator==(const DateTime& o) const { return ticks == o.ticks; }
 };

@@ -74,8 +74,7 @@ class Ref {
   Ref(T* object) : handle_(object ? static_cast<const Object*>(object)->handle() : Handle{}) {}
   Ref(T& object) : Ref(&object) {}
   template <class U>
-    requires std::is_base_of_v<T, U>
-  Ref(const Ref<U>& other) : Ref(other.get()) {}
+  requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
   T* get() const { return static_cast<T*>(objects::lookup(handle_)); }
   T& operator*() const { return *checked(); }

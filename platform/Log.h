@@ -40,7 +40,10 @@ class Log {
   bool openFile(const std::string& path);  // false if it cannot be created
   // Keeps every line for checks; off by default so long sessions stay small.
   void keepHistory(bool keep) { keepHistory_ = keep; }
-  void clearHistory() { history_.clear(); errors_ = 0; }
+  void clearHistory() {
+    history_.clear();
+    errors_ = 0;
+  }
 
  private:
   bool echo_ = true;

@@ -27,7 +27,9 @@ inline float floatRemainder(float x, float y) { return std::fmod(x, y); }
 // IEEE remainder: x - n*y with n the integer nearest x/y (ties to even).
 inline float ieeeRemainder(float x, float y) { return std::remainder(x, y); }
 // Wraps t into [0, length).
-inline float repeat(float t, float length) { return clamp(t - std::floor(t / length) * length, 0.0f, length); }
+inline float repeat(float t, float length) {
+  return clamp(t - std::floor(t / length) * length, 0.0f, length);
+}
 // Difference b - a brought into (-180, 180].
 inline float deltaAngle(float a, float b) {
   float d = repeat(b - a, 360.0f);
@@ -62,15 +64,33 @@ struct Vec2 {
   constexpr Vec2 operator-() const { return {-x, -y}; }
   constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
   constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
-  Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-  Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
-  Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
+  Vec2& operator+=(Vec2 o) {
+    x += o.x;
+    y += o.y;
+    return *this;
+  }
+  Vec2& operator-=(Vec2 o) {
+    x -= o.x;
+    y -= o.y;
+    return *this;
+  }
+  Vec2& operator*=(float s) {
+    x *= s;
+    y *= s;
+    return *this;
+  }
   constexpr bool operator==(const Vec2&) const = default;
   float length() const { return std::sqrt(x * x + y * y); }
   constexpr float sqrLength() const { return x * x + y * y; }
-  Vec2 normalized() const { float l = length(); return l > kEpsilon ? *this / l : Vec2{}; }
+  Vec2 normalized() const {
+    float l = length();
+    return l > kEpsilon ? *this / l : Vec2{};
+  }
   static constexpr float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-  static Vec2 lerp(Vec2 a, Vec2 b, float t) { t = clamp01(t); return a + (b - a) * t; }
+  static Vec2 lerp(Vec2 a, Vec2 b, float t) {
+    t = clamp01(t);
+    return a + (b - a) * t;
+  }
   static float distance(Vec2 a, Vec2 b) { return (a - b).length(); }
 };
 constexpr Vec2 operator*(float s, Vec2 v) { return v * s; }
@@ -84,22 +104,48 @@ struct Vec3 {
   constexpr Vec3 operator-() const { return {-x, -y, -z}; }
   constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
   constexpr Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
-  Vec3& operator+=(Vec3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-  Vec3& operator-=(Vec3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-  Vec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
-  Vec3& operator/=(float s) { x /= s; y /= s; z /= s; return *this; }
+  Vec3& operator+=(Vec3 o) {
+    x += o.x;
+    y += o.y;
+    z += o.z;
+    return *this;
+  }
+  Vec3& operator-=(Vec3 o) {
+    x -= o.x;
+    y -= o.y;
+    z -= o.z;
+    return *this;
+  }
+  Vec3& operator*=(float s) {
+    x *= s;
+    y *= s;
+    z *= s;
+    return *this;
+  }
+  Vec3& operator/=(float s) {
+    x /= s;
+    y /= s;
+    z /= s;
+    return *this;
+  }
   constexpr bool operator==(const Vec3&) const = default;
   float operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
   float length() const { return std::sqrt(x * x + y * y + z * z); }
   constexpr float sqrLength() const { return x * x + y * y + z * z; }
-  Vec3 normalized() const { float l = length(); return l > kEpsilon ? *this / l : Vec3{}; }
+  Vec3 normalized() const {
+    float l = length();
+    return l > kEpsilon ? *this / l : Vec3{};
+  }
   static constexpr float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
   // Left-handed cross product: cross(right, up) = forward.
   static constexpr Vec3 cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
   }
   static constexpr Vec3 scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-  static Vec3 lerp(Vec3 a, Vec3 b, float t) { t = clamp01(t); return a + (b - a) * t; }
+  static Vec3 lerp(Vec3 a, Vec3 b, float t) {
+    t = clamp01(t);
+    return a + (b - a) * t;
+  }
   static Vec3 lerpUnclamped(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
   static float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
   static Vec3 moveTowards(Vec3 current, Vec3 target, float maxDelta);
@@ -131,7 +177,10 @@ struct Vec4 {
   constexpr bool operator==(const Vec4&) const = default;
   constexpr Vec3 xyz() const { return {x, y, z}; }
   static constexpr float dot(Vec4 a, Vec4 b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
-  static Vec4 lerp(Vec4 a, Vec4 b, float t) { t = clamp01(t); return a + (b - a) * t; }
+  static Vec4 lerp(Vec4 a, Vec4 b, float t) {
+    t = clamp01(t);
+    return a + (b - a) * t;
+  }
 };
 
 // ---- quaternion --------------------------------------------------------------------
@@ -161,9 +210,9 @@ struct Quat {
   static float dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
   // Angle between two rotations in degrees.
   static float angle(Quat a, Quat b);
-  static Quat slerp(Quat a, Quat b, float t);           // t clamped to [0, 1]
+  static Quat slerp(Quat a, Quat b, float t);  // t clamped to [0, 1]
   static Quat slerpUnclamped(Quat a, Quat b, float t);
-  static Quat lerp(Quat a, Quat b, float t);            // normalised linear blend, t clamped
+  static Quat lerp(Quat a, Quat b, float t);  // normalised linear blend, t clamped
   static Quat rotateTowards(Quat from, Quat to, float maxDegrees);
 };
 
@@ -182,7 +231,7 @@ struct Mat4 {
   static Mat4 orthographic(float halfHeight, float aspect, float nearZ, float farZ);
   Mat4 operator*(const Mat4& o) const;
   Vec4 operator*(Vec4 v) const;
-  Vec3 multiplyPoint(Vec3 p) const;   // with perspective divide
+  Vec3 multiplyPoint(Vec3 p) const;  // with perspective divide
   Vec3 multiplyPoint3x4(Vec3 p) const;
   Vec3 multiplyVector(Vec3 v) const;
   Mat4 transposed() const;
@@ -212,7 +261,9 @@ struct Color {
 
 struct Rect {
   float x = 0, y = 0, width = 0, height = 0;
-  constexpr bool contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+  constexpr bool contains(Vec2 p) const {
+    return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+  }
   constexpr Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
   constexpr bool operator==(const Rect&) const = default;
 };

@@ -227,13 +227,22 @@ class Transform final : public Component {
  public:
   // ---- local pose ----
   Vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vec3 p) { localPosition_ = p; touch(); }
+  void setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    touch();
+  }
   Quat localRotation() const { return localRotation_; }
-  void setLocalRotation(Quat q) { localRotation_ = q.normalized(); touch(); }
+  void setLocalRotation(Quat q) {
+    localRotation_ = q.normalized();
+    touch();
+  }
   Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
   void setLocalEulerAngles(Vec3 deg) { setLocalRotation(Quat::euler(deg)); }
   Vec3 localScale() const { return localScale_; }
-  void setLocalScale(Vec3 s) { localScale_ = s; touch(); }
+  void setLocalScale(Vec3 s) {
+    localScale_ = s;
+    touch();
+  }
 
   // ---- world pose ----
   Vec3 position() const;

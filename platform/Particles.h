@@ -61,8 +61,8 @@ class ParticleSystem final : public Component {
   // Playing or with particles left.
   bool isAlive() const { return playing_ || !live_.empty(); }
   int particleCount() const { return static_cast<int>(live_.size()); }
-  // The live particles, newest first (so the last one is the oldest, the head of a jet), into a buffer the caller
-  // keeps between frames.
+  // The live particles, newest first (so the last one is the oldest, the head of a jet), into a buffer the
+  // caller keeps between frames.
   void getParticles(std::vector<Particle>& out) const;
   std::vector<Particle> particles() const {
     std::vector<Particle> out;

@@ -156,8 +156,7 @@ class TypeTable {
   explicit TypeTable(ComponentType& type) : type_(type) {}
 
   template <class M, class Base>
-    requires std::is_base_of_v<Base, T>
-  TypeTable& field(const char* name, M Base::*member) {
+  requires std::is_base_of_v<Base, T> TypeTable& field(const char* name, M Base::*member) {
     type_.fields.push_back({name, [member](Component& c, FieldReader& r) {
                               FieldCodec<M>::read(r, static_cast<T&>(c).*member);
                             }});
@@ -169,8 +168,7 @@ class TypeTable {
     return *this;
   }
   template <class Base>
-    requires std::is_base_of_v<Base, T>
-  TypeTable& op(const char* name, void (Base::*fn)()) {
+  requires std::is_base_of_v<Base, T> TypeTable& op(const char* name, void (Base::*fn)()) {
     type_.operations.push_back(
         {name, ArgKind::None, [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); }});
     return *this;
@@ -222,16 +220,16 @@ struct RegisterComponent {
   }
 };
 
-#define RM_COMPONENT(Class)                                                                    \
-  static void rmDescribe_##Class(::rm::TypeTable<Class>& t);                                   \
-  [[maybe_unused]] static const ::rm::RegisterComponent<Class> rmRegistration_##Class(#Class, \
+#define RM_COMPONENT(Class)                                                                                 \
+  static void rmDescribe_##Class(::rm::TypeTable<Class>& t);                                                \
+  [[maybe_unused]] static const ::rm::RegisterComponent<Class> rmRegistration_##Class(#Class,               \
                                                                                       &rmDescribe_##Class); \
   static void rmDescribe_##Class([[maybe_unused]] ::rm::TypeTable<Class>& t)
 
 // Named like the class but registered under another name (engine components: "Rigidbody").
-#define RM_COMPONENT_NAMED(Class, Name)                                                        \
-  static void rmDescribe_##Class(::rm::TypeTable<Class>& t);                                   \
-  [[maybe_unused]] static const ::rm::RegisterComponent<Class> rmRegistration_##Class(Name,   \
+#define RM_COMPONENT_NAMED(Class, Name)                                                                     \
+  static void rmDescribe_##Class(::rm::TypeTable<Class>& t);                                                \
+  [[maybe_unused]] static const ::rm::RegisterComponent<Class> rmRegistration_##Class(Name,                 \
                                                                                       &rmDescribe_##Class); \
   static void rmDescribe_##Class([[maybe_unused]] ::rm::TypeTable<Class>& t)
 

@@ -110,7 +110,7 @@ struct RenderSettings {
   bool fog = false;
   Color fogColor{0.5f, 0.5f, 0.5f, 1};
   float fogDensity = 0.01f;
-  int qualityLevel = 0;    // 0 low, 1 medium, 2 high
+  int qualityLevel = 0;  // 0 low, 1 medium, 2 high
   int pixelLightCount = 1;
   std::set<std::string> globalKeywords;
 };
@@ -129,13 +129,14 @@ struct FieldCodec<Ref<Material>> {
 
 template <>
 struct EnumNames<Primitive> {
-  static constexpr const char* const names[] = {"Box", "Cylinder", "Sphere", "Capsule", "Plane", "Quad", "Cone"};
+  static constexpr const char* const names[] = {"Box",   "Cylinder", "Sphere", "Capsule",
+                                                "Plane", "Quad",     "Cone"};
   static constexpr int count = 7;
 };
 template <>
 struct EnumNames<ShapeKind> {
-  static constexpr const char* const names[] = {"None", "RoundedBox", "Extrusion", "Lathe", "Cylinder", "Wedge",
-                                                "Imported"};
+  static constexpr const char* const names[] = {"None",     "RoundedBox", "Extrusion", "Lathe",
+                                                "Cylinder", "Wedge",      "Imported"};
   static constexpr int count = 7;
 };
 template <>

@@ -43,7 +43,9 @@ class Sequence {
     std::exception_ptr error;
     std::shared_ptr<SequenceState> state = std::make_shared<SequenceState>();
 
-    Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    Sequence get_return_object() {
+      return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+    }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
@@ -128,7 +130,9 @@ inline detail::WaitAwaiter nextFrame() { return {WaitKind::Frame, 0.0, {}}; }
 // Resumes right after the next physics step.
 inline detail::WaitAwaiter nextPhysicsStep() { return {WaitKind::PhysicsStep, 0.0, {}}; }
 // Resumes when another sequence has ended.
-inline detail::WaitAwaiter waitFor(const SequenceRef& other) { return {WaitKind::Sequence, 0.0, other.state()}; }
+inline detail::WaitAwaiter waitFor(const SequenceRef& other) {
+  return {WaitKind::Sequence, 0.0, other.state()};
+}
 
 inline detail::WaitAwaiter operator co_await(const SequenceRef& other) { return waitFor(other); }
 

@@ -11,7 +11,6 @@
 #include "platform/Log.h"
 #include "platform/Objects.h"
 #include "platform/Physics.h"
-#include "platform/Vehicles.h"
 #include "platform/Random.h"
 #include "platform/RemoteConfig.h"
 #include "platform/Rendering.h"
@@ -19,6 +18,7 @@
 #include "platform/Sequences.h"
 #include "platform/Store.h"
 #include "platform/Time.h"
+#include "platform/Vehicles.h"
 
 namespace rm {
 

@@ -19,13 +19,14 @@ class VehicleController final : public Component {
   static constexpr float kBoatThrustPerUnit = 150.0f;
   float engineTorque = 80.0f;
   float brakeTorque = 2000.0f;
-  float maxSpeed = 60.0f;        // km/h, forwards and backwards
-  bool canReverse = true;        // whether negative throttle may drive backwards now
+  float maxSpeed = 60.0f;  // km/h, forwards and backwards
+  bool canReverse = true;  // whether negative throttle may drive backwards now
   float torqueScale = 25.0f;
-  float maxSteerAngle = 32.0f;   // degrees
+  float maxSteerAngle = 32.0f;  // degrees
   float wheelRadius = 0.38f;
   // Wheel mounting points in the body's frame; the first two steer.
-  Array<Vec3> wheelPositions{{-0.85f, 0.1f, 1.35f}, {0.85f, 0.1f, 1.35f}, {-0.85f, 0.1f, -1.35f}, {0.85f, 0.1f, -1.35f}};
+  Array<Vec3> wheelPositions{
+      {-0.85f, 0.1f, 1.35f}, {0.85f, 0.1f, 1.35f}, {-0.85f, 0.1f, -1.35f}, {0.85f, 0.1f, -1.35f}};
   // Optional wheel models, moved to the wheels' poses each frame (same order).
   Array<Ref<Transform>> wheelModels;
   bool boat = false;

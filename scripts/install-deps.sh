@@ -11,7 +11,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libtinygltf-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0 mesa-utils
   python3
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
 )
 
 sudo_cmd=()

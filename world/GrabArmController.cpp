@@ -39,6 +39,8 @@ void GrabArmController::onFrame() {
       grabTrigger->Release();
   }
   const float a = isGrabbing ? clawCloseAngle : clawOpenAngle;
-  leftClaw->setLocalRotation(Quat::rotateTowards(leftClaw->localRotation(), Quat::euler(0, a, 0), clawSpeed * dt));
-  rightClaw->setLocalRotation(Quat::rotateTowards(rightClaw->localRotation(), Quat::euler(0, -a, 0), clawSpeed * dt));
+  leftClaw->setLocalRotation(
+      Quat::rotateTowards(leftClaw->localRotation(), Quat::euler(0, a, 0), clawSpeed * dt));
+  rightClaw->setLocalRotation(
+      Quat::rotateTowards(rightClaw->localRotation(), Quat::euler(0, -a, 0), clawSpeed * dt));
 }

@@ -52,7 +52,8 @@ Advance advance(float time, float delta, float length, bool loop, bool fresh, co
 Vec3 sample(const Keys<VectorKey>& keys, float t) {
   if (t <= keys.front().time) return keys.front().value;
   if (t >= keys.back().time) return keys.back().value;
-  auto next = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const VectorKey& k) { return v < k.time; });
+  auto next =
+      std::upper_bound(keys.begin(), keys.end(), t, [](float v, const VectorKey& k) { return v < k.time; });
   const VectorKey& b = *next;
   const VectorKey& a = *(next - 1);
   return Vec3::lerpUnclamped(a.value, b.value, (t - a.time) / (b.time - a.time));
@@ -71,12 +72,14 @@ void pose(const Array<ActivationTrack>& tracks, float t, GameObject& self) {
   for (const ActivationTrack& track : tracks) {
     GameObject* target = resolve(track.target, self);
     if (!target) continue;
-    const bool on = std::any_of(track.active.begin(), track.active.end(), [t](const Interval& i) { return i.contains(t); });
+    const bool on = std::any_of(track.active.begin(), track.active.end(),
+                                [t](const Interval& i) { return i.contains(t); });
     target->setActive(on);
   }
 }
 
-void fire(const Keys<EventKey>& events, const std::vector<size_t>& passed, const std::function<bool()>& goOn) {
+void fire(const Keys<EventKey>& events, const std::vector<size_t>& passed,
+          const std::function<bool()>& goOn) {
   for (size_t i : passed) {
     if (!goOn() || i >= events.size()) return;
     events[i].call.invoke();

@@ -11,10 +11,10 @@
 namespace rm::engine::anim {
 
 struct Advance {
-  float time = 0.0f;            // where playback is now
-  bool ended = false;           // a clip that does not loop reached its end
-  bool fresh = false;           // wrapped round exactly to 0: the events at 0 are still to come
-  std::vector<size_t> events;   // the events passed, in playback order
+  float time = 0.0f;           // where playback is now
+  bool ended = false;          // a clip that does not loop reached its end
+  bool fresh = false;          // wrapped round exactly to 0: the events at 0 are still to come
+  std::vector<size_t> events;  // the events passed, in playback order
 };
 
 // Playback from `time` over `delta` seconds of a clip `length` long, passing the events in

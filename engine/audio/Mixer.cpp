@@ -182,7 +182,8 @@ void Mixer::mix(float* out, int frames) {
 
 int Mixer::activeVoices() const {
   int n = 0;
-  for (const auto& [id, src] : sources_) n += (src.main.active ? 1 : 0) + static_cast<int>(src.oneShots.size());
+  for (const auto& [id, src] : sources_)
+    n += (src.main.active ? 1 : 0) + static_cast<int>(src.oneShots.size());
   return n;
 }
 

@@ -44,7 +44,9 @@ float envelope(double t, double len, double attack, double release) {
   return 1.0f;
 }
 
-float softSquare(double phase, float hardness) { return std::tanh(hardness * std::sin(phase)) / std::tanh(hardness); }
+float softSquare(double phase, float hardness) {
+  return std::tanh(hardness * std::sin(phase)) / std::tanh(hardness);
+}
 
 float midiHz(int note) { return 440.0f * std::pow(2.0f, (note - 69) / 12.0f); }
 
@@ -100,7 +102,8 @@ AudioClip tick(int rate) {
   AudioClip c = make("tick", rate, 0.03);
   for (size_t i = 0; i < c.samples.size(); ++i) {
     const double t = static_cast<double>(i) / rate;
-    c.samples[i] = static_cast<float>(std::sin(kTau * 3000.0 * t) * std::exp(-t * 250.0)) * envelope(t, 0.03, 0.0005, 0.005);
+    c.samples[i] = static_cast<float>(std::sin(kTau * 3000.0 * t) * std::exp(-t * 250.0)) *
+                   envelope(t, 0.03, 0.0005, 0.005);
   }
   normalize(c, 0.6f);
   return c;
@@ -163,7 +166,8 @@ AudioClip scream(int rate) {
     float s = 0;
     for (int k = 1; k <= 10; ++k) {
       const double hz = f * k;
-      const double formant = std::exp(-std::pow((hz - 1100.0) / 700.0, 2.0)) + 0.4 * std::exp(-std::pow((hz - 2600.0) / 500.0, 2.0));
+      const double formant = std::exp(-std::pow((hz - 1100.0) / 700.0, 2.0)) +
+                             0.4 * std::exp(-std::pow((hz - 2600.0) / 500.0, 2.0));
       s += static_cast<float>(std::sin(phase * k) * formant / std::sqrt(k));
     }
     c.samples[i] = (s + 0.08f * n.next()) * envelope(t, len, 0.05, 0.25);
@@ -198,10 +202,14 @@ struct Voice {
 float oscillator(int wave, double phase, Noise& n) {
   const double p = phase - std::floor(phase);
   switch (wave) {
-    case 0: return p < 0.5 ? 1.0f : -1.0f;
-    case 1: return p < 0.25 ? 1.0f : -1.0f;
-    case 2: return static_cast<float>(4.0 * std::fabs(p - 0.5) - 1.0);
-    default: return n.next();
+    case 0:
+      return p < 0.5 ? 1.0f : -1.0f;
+    case 1:
+      return p < 0.25 ? 1.0f : -1.0f;
+    case 2:
+      return static_cast<float>(4.0 * std::fabs(p - 0.5) - 1.0);
+    default:
+      return n.next();
   }
 }
 
@@ -263,8 +271,8 @@ AudioClip missionMusic(int rate) {
 }
 
 std::vector<AudioClip> all(int rate) {
-  return {siren(rate), horn(rate),  engineHum(rate), tick(rate),      click(rate),        alarm(rate),
-          crash(rate), scream(rate), coin(rate),     menuMusic(rate), missionMusic(rate)};
+  return {siren(rate), horn(rate),   engineHum(rate), tick(rate),      click(rate),       alarm(rate),
+          crash(rate), scream(rate), coin(rate),      menuMusic(rate), missionMusic(rate)};
 }
 
 }  // namespace rm::audio::synth

@@ -7,17 +7,17 @@
 
 namespace rm::audio::synth {
 
-AudioClip siren(int rate = 48000);        // two-tone, loops seamlessly
+AudioClip siren(int rate = 48000);  // two-tone, loops seamlessly
 AudioClip horn(int rate = 48000);
-AudioClip engineHum(int rate = 48000);    // loops seamlessly; pitch it with the revs
+AudioClip engineHum(int rate = 48000);  // loops seamlessly; pitch it with the revs
 AudioClip tick(int rate = 48000);
 AudioClip click(int rate = 48000);
-AudioClip alarm(int rate = 48000);        // loops seamlessly
+AudioClip alarm(int rate = 48000);  // loops seamlessly
 AudioClip crash(int rate = 48000);
 AudioClip scream(int rate = 48000);
 AudioClip coin(int rate = 48000);
-AudioClip menuMusic(int rate = 48000);    // loops seamlessly
-AudioClip missionMusic(int rate = 48000); // loops seamlessly
+AudioClip menuMusic(int rate = 48000);     // loops seamlessly
+AudioClip missionMusic(int rate = 48000);  // loops seamlessly
 
 std::vector<AudioClip> all(int rate = 48000);
 

@@ -21,10 +21,10 @@ class SceneManager;
 class System {
  public:
   virtual ~System() = default;
-  virtual void fixedStep(float dt) {}      // after the behaviours' physics-step pass
-  virtual void afterFixedStep() {}         // contacts are delivered here
-  virtual void frame(float dt) {}          // after the per-frame pass, before sequences
-  virtual void lateFrame(float dt) {}      // after the late pass: drawing
+  virtual void fixedStep(float dt) {}  // after the behaviours' physics-step pass
+  virtual void afterFixedStep() {}     // contacts are delivered here
+  virtual void frame(float dt) {}      // after the per-frame pass, before sequences
+  virtual void lateFrame(float dt) {}  // after the late pass: drawing
   virtual void componentAttached(Component& c) {}
   virtual void activationChanged(Component& c, bool active) {}
   virtual void componentRemoved(Component& c) {}

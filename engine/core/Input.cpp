@@ -42,7 +42,10 @@ void Input::refreshButtons() {
       down = down || down_.count(k);
       up = up || up_.count(k);
     }
-    if (held) buttonsHeld_.insert(button); else buttonsHeld_.erase(button);
+    if (held)
+      buttonsHeld_.insert(button);
+    else
+      buttonsHeld_.erase(button);
     if (down) buttonsDown_.insert(button);
     if (up && !held) buttonsUp_.insert(button);
   }

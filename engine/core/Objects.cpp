@@ -51,7 +51,8 @@ Component& GameObject::attach(std::unique_ptr<Component> component) {
 }
 
 void GameObject::removeComponent(Component* component) {
-  auto it = std::find_if(components_.begin(), components_.end(), [&](auto& p) { return p.get() == component; });
+  auto it =
+      std::find_if(components_.begin(), components_.end(), [&](auto& p) { return p.get() == component; });
   if (it != components_.end()) components_.erase(it);
 }
 
@@ -65,7 +66,9 @@ void Component::setEnabled(bool enabled) {
 
 std::string Component::typeName() const { return type_ ? type_->name : std::string("Component"); }
 
-SequenceRef Behaviour::startSequence(Sequence sequence) { return services().sequences().start(*this, std::move(sequence)); }
+SequenceRef Behaviour::startSequence(Sequence sequence) {
+  return services().sequences().start(*this, std::move(sequence));
+}
 void Behaviour::stopSequence(const SequenceRef& sequence) { services().sequences().stop(sequence); }
 void Behaviour::stopAllSequences() { services().sequences().stopAll(*this); }
 

@@ -8,11 +8,16 @@ namespace rm {
 
 const char* argKindName(ArgKind kind) {
   switch (kind) {
-    case ArgKind::None: return "no argument";
-    case ArgKind::Int: return "an int";
-    case ArgKind::Float: return "a float";
-    case ArgKind::Bool: return "a bool";
-    case ArgKind::String: return "a string";
+    case ArgKind::None:
+      return "no argument";
+    case ArgKind::Int:
+      return "an int";
+    case ArgKind::Float:
+      return "a float";
+    case ArgKind::Bool:
+      return "a bool";
+    case ArgKind::String:
+      return "a string";
   }
   return "?";
 }
@@ -57,7 +62,9 @@ const ComponentType* ComponentRegistry::findByTypeId(const std::type_info& id) c
   return nullptr;
 }
 
-void ComponentRegistry::setTypeId(const ComponentType& type, const std::type_info& id) { byTypeId_[&id] = &type; }
+void ComponentRegistry::setTypeId(const ComponentType& type, const std::type_info& id) {
+  byTypeId_[&id] = &type;
+}
 
 std::vector<const ComponentType*> ComponentRegistry::all() const {
   std::vector<const ComponentType*> out;
@@ -161,16 +168,26 @@ void FieldCodec<BoundCall>::read(FieldReader& r, BoundCall& v) {
     hasArg = r.member("arg", [&](FieldReader& m) {
       v.arg.kind = kind;
       switch (kind) {
-        case ArgKind::Int: v.arg.i = m.asInt(); break;
-        case ArgKind::Float: v.arg.f = m.asFloat(); break;
-        case ArgKind::Bool: v.arg.b = m.asBool(); break;
-        case ArgKind::String: v.arg.s = m.asString(); break;
-        case ArgKind::None: m.fail("operation \"" + op + "\" takes no argument");
+        case ArgKind::Int:
+          v.arg.i = m.asInt();
+          break;
+        case ArgKind::Float:
+          v.arg.f = m.asFloat();
+          break;
+        case ArgKind::Bool:
+          v.arg.b = m.asBool();
+          break;
+        case ArgKind::String:
+          v.arg.s = m.asString();
+          break;
+        case ArgKind::None:
+          m.fail("operation \"" + op + "\" takes no argument");
       }
     });
   };
   if (component.empty()) {
-    if (op != "SetActive") r.fail("operation \"" + op + "\" needs a \"component\" (only SetActive works on objects)");
+    if (op != "SetActive")
+      r.fail("operation \"" + op + "\" needs a \"component\" (only SetActive works on objects)");
     v.objectOperation = op;
     readArg(ArgKind::Bool);
     if (!hasArg) r.fail("SetActive needs \"arg\": true or false");

@@ -18,7 +18,8 @@ SequenceRef Scheduler::start(Behaviour& owner, Sequence sequence) {
   auto state = h.promise().state;
   // A behaviour on an inactive object cannot start sequences, as the frame loop would never run them.
   if (!owner.gameObject().activeInHierarchy() || owner.gameObject().destroying()) {
-    engine_.log().warning(Engine::describe(&owner) + ": a sequence cannot start while the object is inactive");
+    engine_.log().warning(Engine::describe(&owner) +
+                          ": a sequence cannot start while the object is inactive");
     state->done = true;
     h.destroy();
     return SequenceRef(state);

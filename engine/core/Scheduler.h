@@ -50,7 +50,6 @@ class Scheduler final : public SequenceScheduler {
   Engine& engine_;
   std::vector<Entry> entries_;
   int depth_ = 0;  // resumes in progress; compaction waits until none are
-
 };
 
 }  // namespace rm::engine

@@ -30,7 +30,8 @@ void TrafficCar::steer(float dt) {
     if (index < route->count()) {
       wanted = speed;
       const Vec3 to = flat(route->point(index) - at);
-      if (to.sqrLength() > 1e-6f) yawRate = clamp(deltaAngle(yawOf(heading), yawOf(to)) / kTurnTime, -turnSpeed, turnSpeed);
+      if (to.sqrLength() > 1e-6f)
+        yawRate = clamp(deltaAngle(yawOf(heading), yawOf(to)) / kTurnTime, -turnSpeed, turnSpeed);
     }
   }
   const Vec3 velocity = body->velocity();

@@ -26,7 +26,8 @@ void Walker::walk(float dt) {
   }
   const Vec3 face{dir.x, 0.0f, dir.z};
   Quat rotation = t.rotation();
-  if (face.sqrLength() > 1e-8f) rotation = Quat::rotateTowards(rotation, Quat::lookRotation(face), turnSpeed * dt);
+  if (face.sqrLength() > 1e-8f)
+    rotation = Quat::rotateTowards(rotation, Quat::lookRotation(face), turnSpeed * dt);
   t.setPositionAndRotation(at + dir * reach, rotation);
   moving_ = true;
 }

@@ -1,7 +1,6 @@
-#include "platform/Navigation.h"
-
 #include <algorithm>
 
+#include "platform/Navigation.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
 
@@ -58,7 +57,8 @@ void NavAgent::move(float dt) {
   Vec3 next = at + dir * step;
   float ground = 0.0f;
   if (groundBelow(services().physics(), t, next, ground)) next.y = ground + baseOffset;
-  t.setPositionAndRotation(next, Quat::rotateTowards(t.rotation(), Quat::lookRotation(dir), angularSpeed * dt));
+  t.setPositionAndRotation(next,
+                           Quat::rotateTowards(t.rotation(), Quat::lookRotation(dir), angularSpeed * dt));
   velocity_ = (next - at) / dt;
 }
 

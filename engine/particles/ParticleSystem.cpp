@@ -1,8 +1,7 @@
-#include "platform/Particles.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Particles.h"
 #include "platform/Services.h"
 
 namespace rm {
@@ -82,8 +81,9 @@ void ParticleSystem::simulate(float dt) {
       p.position += p.velocity * dt;
     }
     // Order kept: the buffer stays oldest first.
-    live_.erase(std::remove_if(live_.begin(), live_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
-                live_.end());
+    live_.erase(
+        std::remove_if(live_.begin(), live_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
+        live_.end());
   }
   if (!playing_) return;
   if (pendingBurst_ > 0) {

@@ -2,12 +2,13 @@
 // is a dynamic body without gravity whose pose we overwrite each step, and every contact is
 // disabled before solving: Box2D finds the touches, nothing ever pushes anything.
 #include "engine/physics/Contacts2D.h"
-#include "engine/physics/Slots.h"
 
 #include <box2d/box2d.h>
 
 #include <algorithm>
 #include <cmath>
+
+#include "engine/physics/Slots.h"
 
 namespace rm::physics {
 

@@ -47,11 +47,11 @@ void Physics2DSystem::build(Collider2D& c) {
   d.angle = planeAngle(c.transform());
   Vec2 offset{c.offset.x * s.x, c.offset.y * s.y};
   if (auto* b = dynamic_cast<BoxCollider2D*>(&c)) {
-    d.shapes.push_back(physics::Shape2DDesc::box({std::fabs(b->size.x * s.x) * 0.5f, std::fabs(b->size.y * s.y) * 0.5f},
-                                                 offset, 0.0f, c.isTrigger));
+    d.shapes.push_back(physics::Shape2DDesc::box(
+        {std::fabs(b->size.x * s.x) * 0.5f, std::fabs(b->size.y * s.y) * 0.5f}, offset, 0.0f, c.isTrigger));
   } else if (auto* ci = dynamic_cast<CircleCollider2D*>(&c)) {
-    d.shapes.push_back(physics::Shape2DDesc::circle(ci->radius * std::max(std::fabs(s.x), std::fabs(s.y)), offset,
-                                                    c.isTrigger));
+    d.shapes.push_back(physics::Shape2DDesc::circle(ci->radius * std::max(std::fabs(s.x), std::fabs(s.y)),
+                                                    offset, c.isTrigger));
   } else if (auto* p = dynamic_cast<PolygonCollider2D*>(&c)) {
     if (p->points.size() < 3 || p->points.size() > 8) {
       engine_.log().error(Engine::describe(&c) + ": a 2D polygon needs 3 to 8 points");
@@ -123,10 +123,18 @@ void Physics2DSystem::afterFixedStep() {
         if (!o) return;
         Collision2D col{Ref<GameObject>(&o->gameObject()), other};
         switch (e.kind) {
-          case K::TriggerEnter: b.onTriggerEnter2D(*o); break;
-          case K::TriggerExit: b.onTriggerExit2D(*o); break;
-          case K::CollisionEnter: b.onCollisionEnter2D(col); break;
-          case K::CollisionExit: b.onCollisionExit2D(col); break;
+          case K::TriggerEnter:
+            b.onTriggerEnter2D(*o);
+            break;
+          case K::TriggerExit:
+            b.onTriggerExit2D(*o);
+            break;
+          case K::CollisionEnter:
+            b.onCollisionEnter2D(col);
+            break;
+          case K::CollisionExit:
+            b.onCollisionExit2D(col);
+            break;
         }
       });
     };

@@ -86,7 +86,8 @@ void Rigidbody::addForceAtPosition(Vec3 f, Vec3 p, ForceMode m) {
   withBody(*this, [&](auto& w, auto id) { w.addForceAtPosition(id, f, p, toBackend(m)); });
 }
 void Rigidbody::addExplosionForce(float force, Vec3 center, float radius, float up, ForceMode m) {
-  withBody(*this, [&](auto& w, auto id) { w.addExplosionForce(id, force, center, radius, up, toBackend(m)); });
+  withBody(*this,
+           [&](auto& w, auto id) { w.addExplosionForce(id, force, center, radius, up, toBackend(m)); });
 }
 void Rigidbody::movePosition(Vec3 p) {
   withBody(*this, [&](auto& w, auto id) { w.moveKinematic(id, {p, w.pose(id).rotation}); });

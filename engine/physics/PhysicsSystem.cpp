@@ -18,7 +18,8 @@ namespace {
 Pose worldPose(const Transform& t) { return {t.position(), t.rotation()}; }
 
 bool near(const Pose& a, const Pose& b) {
-  return (a.position - b.position).sqrLength() < 1e-10f && std::fabs(Quat::dot(a.rotation, b.rotation)) > 1.0f - 1e-7f;
+  return (a.position - b.position).sqrLength() < 1e-10f &&
+         std::fabs(Quat::dot(a.rotation, b.rotation)) > 1.0f - 1e-7f;
 }
 
 float maxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
@@ -27,7 +28,8 @@ float maxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 std::optional<ShapeDesc> shapeOf(const Collider& c, const Transform& frame) {
   const Transform& t = c.transform();
   const Vec3 s = t.lossyScale();
-  Pose local{frame.inverseTransformPoint(t.transformPoint(c.center)), frame.rotation().inverse() * t.rotation()};
+  Pose local{frame.inverseTransformPoint(t.transformPoint(c.center)),
+             frame.rotation().inverse() * t.rotation()};
   if (auto* b = dynamic_cast<const BoxCollider*>(&c))
     return ShapeDesc::box({std::fabs(b->size.x * s.x) * 0.5f, std::fabs(b->size.y * s.y) * 0.5f,
                            std::fabs(b->size.z * s.z) * 0.5f},
@@ -59,7 +61,8 @@ std::optional<ShapeDesc> sceneryShape(const Collider& c) {
   }
   if (auto* terrain = dynamic_cast<const TerrainCollider*>(&c)) {
     if (terrain->gridWidth < 2 || terrain->gridDepth < 2 ||
-        terrain->heights.size() != static_cast<size_t>(terrain->gridWidth) * static_cast<size_t>(terrain->gridDepth))
+        terrain->heights.size() !=
+            static_cast<size_t>(terrain->gridWidth) * static_cast<size_t>(terrain->gridDepth))
       return std::nullopt;
     return ShapeDesc::heightfield(terrain->gridWidth, terrain->gridDepth, terrain->cellSize,
                                   std::vector<float>(terrain->heights.begin(), terrain->heights.end()));
@@ -123,7 +126,8 @@ void PhysicsSystem::drop(Link* link) {
   if (!link) return;
   if (link->body) world_.destroyBody(link->body);
   if (auto* rb = dynamic_cast<Rigidbody*>(link->owner.get())) Access::link(*rb) = nullptr;
-  links_.erase(std::remove_if(links_.begin(), links_.end(), [&](auto& p) { return p.get() == link; }), links_.end());
+  links_.erase(std::remove_if(links_.begin(), links_.end(), [&](auto& p) { return p.get() == link; }),
+               links_.end());
 }
 
 void PhysicsSystem::build(Component& owner) {
@@ -142,7 +146,8 @@ void PhysicsSystem::build(Component& owner) {
         if (!link->primary) link->primary = c;
       }
     }
-    if (d.shapes.empty()) d.shapes.push_back(ShapeDesc::sphere(0.05f));  // a body needs a shape to carry its mass
+    if (d.shapes.empty())
+      d.shapes.push_back(ShapeDesc::sphere(0.05f));  // a body needs a shape to carry its mass
     d.mass = rb->mass();
     d.isKinematic = rb->isKinematic();
     d.useGravity = rb->useGravity();
@@ -165,8 +170,9 @@ void PhysicsSystem::build(Component& owner) {
       d.pose = worldPose(col.transform());
     } else if (dynamic_cast<MeshCollider*>(&col) || dynamic_cast<TerrainCollider*>(&col)) {
       engine_.log().error(Engine::describe(&col) + ": needs " +
-                          (dynamic_cast<MeshCollider*>(&col) ? "a MeshRenderer on its object"
-                                                             : "gridWidth x gridDepth heights (at least 2 x 2)"));
+                          (dynamic_cast<MeshCollider*>(&col)
+                               ? "a MeshRenderer on its object"
+                               : "gridWidth x gridDepth heights (at least 2 x 2)"));
       return;
     } else if (auto s = shapeOf(col, col.transform())) {
       d.shapes.push_back(*s);
@@ -215,7 +221,8 @@ void PhysicsSystem::rebuild() {
     Rigidbody* own = joint->gameObject().getComponent<Rigidbody>();
     Rigidbody* other = joint->connectedBody.get();
     if (!own || !other || !bodyOf(*own) || !bodyOf(*other)) {
-      engine_.log().warning(Engine::describe(joint) + ": a fixed joint needs a rigid body here and a connected one");
+      engine_.log().warning(Engine::describe(joint) +
+                            ": a fixed joint needs a rigid body here and a connected one");
       continue;
     }
     joints_.push_back(std::make_unique<physics::JointId>(world_.addFixedJoint(bodyOf(*other), bodyOf(*own))));
@@ -230,7 +237,8 @@ void PhysicsSystem::fixedStep(float dt) {
     Component* owner = l->owner.get();
     if (!owner) continue;
     // The game may put an object on another layer at any time.
-    if (const int layer = owner->gameObject().layer(); layer != world_.layer(l->body)) world_.setLayer(l->body, layer);
+    if (const int layer = owner->gameObject().layer(); layer != world_.layer(l->body))
+      world_.setLayer(l->body, layer);
     Pose p = worldPose(owner->transform());
     if (near(p, l->synced)) continue;
     if (l->kinematic)
@@ -270,16 +278,21 @@ void PhysicsSystem::dispatch(const physics::ContactEvent& e) {
   Ref<GameObject> objA = &ownerA->gameObject(), objB = &ownerB->gameObject();
   Ref<Collider> colA = la->primary, colB = lb->primary;
   if (e.kind == K::TriggerEnter || e.kind == K::TriggerStay || e.kind == K::TriggerExit) {
-    const char* name = e.kind == K::TriggerEnter ? "onTriggerEnter" : e.kind == K::TriggerStay ? "onTriggerStay" : "onTriggerExit";
+    const char* name = e.kind == K::TriggerEnter  ? "onTriggerEnter"
+                       : e.kind == K::TriggerStay ? "onTriggerStay"
+                                                  : "onTriggerExit";
     auto send = [&](Ref<GameObject>& to, Ref<Collider>& other) {
       GameObject* g = to.get();
       if (!g || !other) return;
       engine_.sendToBehaviours(*g, name, [&](Behaviour& b) {
         Collider* o = other.get();
         if (!o) return;
-        if (e.kind == K::TriggerEnter) b.onTriggerEnter(*o);
-        else if (e.kind == K::TriggerStay) b.onTriggerStay(*o);
-        else b.onTriggerExit(*o);
+        if (e.kind == K::TriggerEnter)
+          b.onTriggerEnter(*o);
+        else if (e.kind == K::TriggerStay)
+          b.onTriggerStay(*o);
+        else
+          b.onTriggerExit(*o);
       });
     };
     send(objA, colB);
@@ -295,10 +308,13 @@ void PhysicsSystem::dispatch(const physics::ContactEvent& e) {
                   float sign) {
     GameObject* g = to.get();
     if (!g || !other) return;
-    Collision c{other, otherCol, Ref<Rigidbody>(dynamic_cast<Rigidbody*>(otherOwner)), e.point, e.normal * sign,
-                e.relativeVelocity * sign};
+    Collision c{other,   otherCol,        Ref<Rigidbody>(dynamic_cast<Rigidbody*>(otherOwner)),
+                e.point, e.normal * sign, e.relativeVelocity * sign};
     engine_.sendToBehaviours(*g, enter ? "onCollisionEnter" : "onCollisionExit", [&](Behaviour& b) {
-      if (enter) b.onCollisionEnter(c); else b.onCollisionExit(c);
+      if (enter)
+        b.onCollisionEnter(c);
+      else
+        b.onCollisionExit(c);
     });
   };
   send(objA, objB, colB, ownerB, 1.0f);
@@ -317,17 +333,20 @@ void PhysicsSystem::fireTriggerEvents(Ref<GameObject>& zone, Ref<GameObject>& en
   }
 }
 
-std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
-                                                 bool hitTriggers) {
+std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, float maxDistance,
+                                                 uint32_t layerMask, bool hitTriggers) {
   rebuild();
   auto hit = world_.raycast(origin, direction, maxDistance, layerMask, hitTriggers);
   if (!hit) return std::nullopt;
   Link* l = linkOf(hit->body);
   Component* owner = l ? l->owner.get() : nullptr;
   if (!owner) return std::nullopt;
-  return RaycastHit{l->primary, Ref<GameObject>(&owner->gameObject()), hit->point, hit->normal, hit->distance};
+  return RaycastHit{l->primary, Ref<GameObject>(&owner->gameObject()), hit->point, hit->normal,
+                    hit->distance};
 }
 
-void PhysicsSystem::ignoreLayerCollision(int a, int b, bool ignore) { world_.setLayerCollision(a, b, !ignore); }
+void PhysicsSystem::ignoreLayerCollision(int a, int b, bool ignore) {
+  world_.setLayerCollision(a, b, !ignore);
+}
 
 }  // namespace rm::engine

@@ -35,10 +35,10 @@ class PhysicsSystem final : public System, public Physics {
 
   struct Link {
     PhysicsSystem* system = nullptr;
-    Ref<Component> owner;     // the Rigidbody, or the Collider standing alone
-    Ref<Collider> primary;    // the collider reported to others
+    Ref<Component> owner;   // the Rigidbody, or the Collider standing alone
+    Ref<Collider> primary;  // the collider reported to others
     physics::BodyId body;
-    physics::Pose synced;     // the pose last written to or read from the transform
+    physics::Pose synced;  // the pose last written to or read from the transform
     bool dynamic = false;
     bool kinematic = false;
   };

@@ -104,20 +104,28 @@ void VehicleSystem::build(Drive& d, VehicleController& vc, physics::BodyId body)
     physics::VehicleDesc desc;
     desc.body = body;
     desc.wheels.clear();
-    for (size_t i = 0; i < vc.wheelPositions.size(); ++i) desc.wheels.push_back({vc.wheelPositions[i], i < 2, true});
+    for (size_t i = 0; i < vc.wheelPositions.size(); ++i)
+      desc.wheels.push_back({vc.wheelPositions[i], i < 2, true});
     desc.wheelRadius = vc.wheelRadius;
     desc.maxSteerAngle = vc.maxSteerAngle;
     d.car = std::make_unique<physics::Vehicle>(physics_.world(), desc);
   }
 }
 
-void VehicleSystem::readPlayerInput(VehicleController&, float& throttle, float& steer, bool& handbrake) const {
+void VehicleSystem::readPlayerInput(VehicleController&, float& throttle, float& steer,
+                                    bool& handbrake) const {
   const Input& in = engine_.input();
   float onScreen = 0.0f;
   switch (controlType_) {
-    case ControlType::TouchButtons: onScreen = in.axis("TouchSteer"); break;
-    case ControlType::Tilt: onScreen = in.acceleration().x * 2.0f; break;
-    case ControlType::SteeringWheel: onScreen = in.axis("WheelSteer"); break;
+    case ControlType::TouchButtons:
+      onScreen = in.axis("TouchSteer");
+      break;
+    case ControlType::Tilt:
+      onScreen = in.acceleration().x * 2.0f;
+      break;
+    case ControlType::SteeringWheel:
+      onScreen = in.axis("WheelSteer");
+      break;
   }
   steer = clamp(in.axis("Horizontal") + onScreen, -1.0f, 1.0f);
   throttle = clamp(in.axis("Vertical") + in.axis("Pedal"), -1.0f, 1.0f);

@@ -119,7 +119,8 @@ std::vector<std::string> Font::wrap(std::string_view utf8, int px, float maxWidt
   size_t start = 0;
   while (start <= utf8.size()) {
     const size_t nl = utf8.find('\n', start);
-    const std::string_view para = utf8.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    const std::string_view para =
+        utf8.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
     std::string current;
     size_t i = 0;
     while (i <= para.size()) {
@@ -167,7 +168,8 @@ const FontAtlas& Font::atlas(int px) {
   std::vector<stbtt_packedchar> packed(total);
   // Start from an area that usually fits and double until every glyph is packed.
   int w = 256, h = 256;
-  while (static_cast<float>(w) * h < total * (px + 2.0f) * (px * 0.7f + 2.0f) * 1.3f && w < 4096) (w <= h ? w : h) *= 2;
+  while (static_cast<float>(w) * h < total * (px + 2.0f) * (px * 0.7f + 2.0f) * 1.3f && w < 4096)
+    (w <= h ? w : h) *= 2;
   std::vector<unsigned char> alpha;
   for (;;) {
     alpha.assign(static_cast<size_t>(w) * h, 0);
@@ -184,7 +186,8 @@ const FontAtlas& Font::atlas(int px) {
       offset += r.count;
       ranges.push_back(pr);
     }
-    const int ok = stbtt_PackFontRanges(&pc, impl_->data.data(), 0, ranges.data(), static_cast<int>(ranges.size()));
+    const int ok =
+        stbtt_PackFontRanges(&pc, impl_->data.data(), 0, ranges.data(), static_cast<int>(ranges.size()));
     stbtt_PackEnd(&pc);
     if (ok || w >= 4096) break;
     (w <= h ? w : h) *= 2;
@@ -221,7 +224,8 @@ TextLayout Font::layout(std::string_view utf8, int px, Rect box, Align align, VA
     size_t start = 0;
     for (;;) {
       const size_t nl = utf8.find('\n', start);
-      lines.emplace_back(utf8.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
+      lines.emplace_back(
+          utf8.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
       if (nl == std::string_view::npos) break;
       start = nl + 1;
     }
@@ -262,7 +266,8 @@ TextLayout Font::layout(std::string_view utf8, int px, Rect box, Align align, VA
 }
 
 FontLibrary::FontLibrary()
-    : paths_{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"} {
+    : paths_{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+             "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"} {
   fonts_.resize(paths_.size());
 }
 FontLibrary::~FontLibrary() = default;

@@ -32,7 +32,8 @@ float polygon(Vec2 p, std::initializer_list<Vec2> pts) {
     const Vec2 e = v[j] - v[i], w = p - v[i];
     const Vec2 b = w - e * clamp01(Vec2::dot(w, e) / Vec2::dot(e, e));
     d = std::min(d, Vec2::dot(b, b));
-    if ((v[i].y > p.y) != (v[j].y > p.y) && p.x < (v[j].x - v[i].x) * (p.y - v[i].y) / (v[j].y - v[i].y) + v[i].x)
+    if ((v[i].y > p.y) != (v[j].y > p.y) &&
+        p.x < (v[j].x - v[i].x) * (p.y - v[i].y) / (v[j].y - v[i].y) + v[i].x)
       inside = !inside;
   }
   return (inside ? -1.0f : 1.0f) * std::sqrt(d);
@@ -45,8 +46,10 @@ float cut(float a, float b) { return std::max(a, -b); }
 
 float shape(Icon icon, Vec2 p) {
   switch (icon) {
-    case Icon::Play: return polygon(p, {{-0.5f, -0.7f}, {-0.5f, 0.7f}, {0.7f, 0.0f}});
-    case Icon::Pause: return unite(box(p, {-0.3f, 0}, {0.16f, 0.65f}, 0.04f), box(p, {0.3f, 0}, {0.16f, 0.65f}, 0.04f));
+    case Icon::Play:
+      return polygon(p, {{-0.5f, -0.7f}, {-0.5f, 0.7f}, {0.7f, 0.0f}});
+    case Icon::Pause:
+      return unite(box(p, {-0.3f, 0}, {0.16f, 0.65f}, 0.04f), box(p, {0.3f, 0}, {0.16f, 0.65f}, 0.04f));
     case Icon::Home: {
       const float roof = polygon(p, {{-0.85f, 0.05f}, {0.0f, 0.8f}, {0.85f, 0.05f}});
       const float body = box(p, {0, -0.35f}, {0.55f, 0.45f});
@@ -82,7 +85,8 @@ float shape(Icon icon, Vec2 p) {
       return cut(unite(body, shackle), circle(p, {0, -0.25f}, 0.12f));
     }
     case Icon::Arrow:
-      return unite(box(p, {-0.2f, 0}, {0.5f, 0.15f}), polygon(p, {{0.2f, -0.55f}, {0.2f, 0.55f}, {0.85f, 0.0f}}));
+      return unite(box(p, {-0.2f, 0}, {0.5f, 0.15f}),
+                   polygon(p, {{0.2f, -0.55f}, {0.2f, 0.55f}, {0.85f, 0.0f}}));
     case Icon::Star: {
       std::vector<Vec2> pts;
       for (int i = 0; i < 10; ++i) {
@@ -107,10 +111,13 @@ float shape(Icon icon, Vec2 p) {
       return unite(d, segment(p, {0.1f, -0.6f}, {0.5f, -0.9f}, 0.08f));
     }
     case Icon::Close:
-      return unite(segment(p, {-0.6f, -0.6f}, {0.6f, 0.6f}, 0.13f), segment(p, {-0.6f, 0.6f}, {0.6f, -0.6f}, 0.13f));
+      return unite(segment(p, {-0.6f, -0.6f}, {0.6f, 0.6f}, 0.13f),
+                   segment(p, {-0.6f, 0.6f}, {0.6f, -0.6f}, 0.13f));
     case Icon::Check:
-      return unite(segment(p, {-0.65f, 0.0f}, {-0.2f, -0.5f}, 0.13f), segment(p, {-0.2f, -0.5f}, {0.7f, 0.6f}, 0.13f));
-    case Icon::Count: break;
+      return unite(segment(p, {-0.65f, 0.0f}, {-0.2f, -0.5f}, 0.13f),
+                   segment(p, {-0.2f, -0.5f}, {0.7f, 0.6f}, 0.13f));
+    case Icon::Count:
+      break;
   }
   return 1.0f;
 }

@@ -6,7 +6,23 @@
 
 namespace rm::gfx {
 
-enum class Icon { Play, Pause, Home, Restart, Music, Gear, Coin, Lock, Arrow, Star, Wheel, Pedal, Close, Check, Count };
+enum class Icon {
+  Play,
+  Pause,
+  Home,
+  Restart,
+  Music,
+  Gear,
+  Coin,
+  Lock,
+  Arrow,
+  Star,
+  Wheel,
+  Pedal,
+  Close,
+  Check,
+  Count
+};
 
 struct IconAtlas {
   Image image;

@@ -54,7 +54,7 @@ struct QualitySettings {
   int shadowMapSize = 1024;  // 0: no shadows
   float renderScale = 1.0f;  // 3D scene resolution relative to the window
   int msaaSamples = 0;
-  int pixelLightCount = 2;   // point lights shaded per pixel
+  int pixelLightCount = 2;  // point lights shaded per pixel
   float shadowDistance = 60.0f;
   bool nearestUpscale = false;  // a scaled scene is enlarged without filtering (cheaper on software GL)
 
@@ -73,8 +73,14 @@ struct QualitySettings {
         q.shadowDistance = 0;
         q.nearestUpscale = true;
         break;
-      case 1: break;
-      default: q.shadowMapSize = 2048; q.msaaSamples = 4; q.pixelLightCount = 4; q.shadowDistance = 90.0f; break;
+      case 1:
+        break;
+      default:
+        q.shadowMapSize = 2048;
+        q.msaaSamples = 4;
+        q.pixelLightCount = 4;
+        q.shadowDistance = 90.0f;
+        break;
     }
     return q;
   }

@@ -49,10 +49,22 @@ struct Material {
     return m;
   }
 
-  Material& set(const std::string& n, Color c) { colors[n] = c; return *this; }
-  Material& set(const std::string& n, float f) { floats[n] = f; return *this; }
-  Material& set(const std::string& n, Vec4 v) { vectors[n] = v; return *this; }
-  Material& set(const std::string& n, TextureId t) { textures[n] = t; return *this; }
+  Material& set(const std::string& n, Color c) {
+    colors[n] = c;
+    return *this;
+  }
+  Material& set(const std::string& n, float f) {
+    floats[n] = f;
+    return *this;
+  }
+  Material& set(const std::string& n, Vec4 v) {
+    vectors[n] = v;
+    return *this;
+  }
+  Material& set(const std::string& n, TextureId t) {
+    textures[n] = t;
+    return *this;
+  }
 
   Color color(const std::string& n, Color fallback = Color::white()) const {
     auto it = colors.find(n);
@@ -78,9 +90,12 @@ struct Material {
   int queue() const {
     if (renderQueue >= 0) return renderQueue;
     switch (shader) {
-      case ShaderKind::Sky: return kQueueBackground;
-      case ShaderKind::Transparent: return kQueueTransparent;
-      default: return kQueueGeometry;
+      case ShaderKind::Sky:
+        return kQueueBackground;
+      case ShaderKind::Transparent:
+        return kQueueTransparent;
+      default:
+        return kQueueGeometry;
     }
   }
   bool blended() const { return queue() >= 2500; }

@@ -70,12 +70,18 @@ MeshData box(Vec3 size) {
   const Vec3 h = size * 0.5f;
   const Vec2 uv0{0, 0}, uv1{0, 1}, uv2{1, 1}, uv3{1, 0};
   // Each face: bottom-left, top-left, top-right, bottom-right as seen from outside.
-  addQuad(m, {-h.x, -h.y, -h.z}, {-h.x, h.y, -h.z}, {h.x, h.y, -h.z}, {h.x, -h.y, -h.z}, {0, 0, -1}, uv0, uv1, uv2, uv3);
-  addQuad(m, {h.x, -h.y, h.z}, {h.x, h.y, h.z}, {-h.x, h.y, h.z}, {-h.x, -h.y, h.z}, {0, 0, 1}, uv0, uv1, uv2, uv3);
-  addQuad(m, {h.x, -h.y, -h.z}, {h.x, h.y, -h.z}, {h.x, h.y, h.z}, {h.x, -h.y, h.z}, {1, 0, 0}, uv0, uv1, uv2, uv3);
-  addQuad(m, {-h.x, -h.y, h.z}, {-h.x, h.y, h.z}, {-h.x, h.y, -h.z}, {-h.x, -h.y, -h.z}, {-1, 0, 0}, uv0, uv1, uv2, uv3);
-  addQuad(m, {-h.x, h.y, -h.z}, {-h.x, h.y, h.z}, {h.x, h.y, h.z}, {h.x, h.y, -h.z}, {0, 1, 0}, uv0, uv1, uv2, uv3);
-  addQuad(m, {-h.x, -h.y, h.z}, {-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, -h.y, h.z}, {0, -1, 0}, uv0, uv1, uv2, uv3);
+  addQuad(m, {-h.x, -h.y, -h.z}, {-h.x, h.y, -h.z}, {h.x, h.y, -h.z}, {h.x, -h.y, -h.z}, {0, 0, -1}, uv0, uv1,
+          uv2, uv3);
+  addQuad(m, {h.x, -h.y, h.z}, {h.x, h.y, h.z}, {-h.x, h.y, h.z}, {-h.x, -h.y, h.z}, {0, 0, 1}, uv0, uv1, uv2,
+          uv3);
+  addQuad(m, {h.x, -h.y, -h.z}, {h.x, h.y, -h.z}, {h.x, h.y, h.z}, {h.x, -h.y, h.z}, {1, 0, 0}, uv0, uv1, uv2,
+          uv3);
+  addQuad(m, {-h.x, -h.y, h.z}, {-h.x, h.y, h.z}, {-h.x, h.y, -h.z}, {-h.x, -h.y, -h.z}, {-1, 0, 0}, uv0, uv1,
+          uv2, uv3);
+  addQuad(m, {-h.x, h.y, -h.z}, {-h.x, h.y, h.z}, {h.x, h.y, h.z}, {h.x, h.y, -h.z}, {0, 1, 0}, uv0, uv1, uv2,
+          uv3);
+  addQuad(m, {-h.x, -h.y, h.z}, {-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, -h.y, h.z}, {0, -1, 0}, uv0, uv1,
+          uv2, uv3);
   return m;
 }
 
@@ -132,8 +138,8 @@ MeshData plane(int subdivisions) {
 
 MeshData quad() {
   MeshData m;
-  addQuad(m, {-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {0, 0, -1}, {0, 0}, {0, 1}, {1, 1},
-          {1, 0});
+  addQuad(m, {-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {0, 0, -1}, {0, 0},
+          {0, 1}, {1, 1}, {1, 0});
   return m;
 }
 
@@ -149,13 +155,20 @@ MeshData cone(int segments) {
 
 MeshData primitive(Primitive kind) {
   switch (kind) {
-    case Primitive::Box: return box();
-    case Primitive::Cylinder: return cylinder();
-    case Primitive::Sphere: return sphere();
-    case Primitive::Capsule: return capsule();
-    case Primitive::Plane: return plane();
-    case Primitive::Quad: return quad();
-    case Primitive::Cone: return cone();
+    case Primitive::Box:
+      return box();
+    case Primitive::Cylinder:
+      return cylinder();
+    case Primitive::Sphere:
+      return sphere();
+    case Primitive::Capsule:
+      return capsule();
+    case Primitive::Plane:
+      return plane();
+    case Primitive::Quad:
+      return quad();
+    case Primitive::Cone:
+      return cone();
   }
   return box();
 }

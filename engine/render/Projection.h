@@ -10,7 +10,7 @@ namespace rm::gfx {
 
 struct Camera {
   Vec3 position;
-  Quat rotation;  // forward is rotation * +Z
+  Quat rotation;              // forward is rotation * +Z
   float fieldOfView = 60.0f;  // vertical, degrees
   float nearClip = 0.3f;
   float farClip = 1000.0f;

@@ -20,9 +20,12 @@ gfx::Primitive toGfx(Primitive p) { return static_cast<gfx::Primitive>(static_ca
 
 gfx::ClearMode toGfx(CameraClear c) {
   switch (c) {
-    case CameraClear::SolidColor: return gfx::ClearMode::SolidColor;
-    case CameraClear::DepthOnly: return gfx::ClearMode::DepthOnly;
-    default: return gfx::ClearMode::Skybox;
+    case CameraClear::SolidColor:
+      return gfx::ClearMode::SolidColor;
+    case CameraClear::DepthOnly:
+      return gfx::ClearMode::DepthOnly;
+    default:
+      return gfx::ClearMode::Skybox;
   }
 }
 
@@ -35,7 +38,8 @@ constexpr int kRenderTargetSize = 512;
 
 }  // namespace
 
-RenderSystem::RenderSystem(Engine& engine, UiEvents& ui, DrawCallbacks& drawCallbacks, gfx::Renderer& renderer)
+RenderSystem::RenderSystem(Engine& engine, UiEvents& ui, DrawCallbacks& drawCallbacks,
+                           gfx::Renderer& renderer)
     : engine_(engine),
       ui_(ui),
       drawCallbacks_(drawCallbacks),
@@ -84,7 +88,8 @@ void RenderSystem::componentRemoved(Component& c) { activationChanged(c, false);
 
 gfx::TextureId RenderSystem::renderTarget(const std::string& name) {
   auto it = targets_.find(name);
-  if (it == targets_.end()) it = targets_.emplace(name, renderer_.createRenderTarget(kRenderTargetSize, kRenderTargetSize)).first;
+  if (it == targets_.end())
+    it = targets_.emplace(name, renderer_.createRenderTarget(kRenderTargetSize, kRenderTargetSize)).first;
   return it->second;
 }
 
@@ -128,7 +133,8 @@ void RenderSystem::fill(gfx::Material& g, const Material& m) {
   else if (m.shader == "Transparent")
     g.shader = gfx::ShaderKind::Transparent;
   else if (m.shader != "Lit" && warned_.insert(m.name).second)
-    engine_.log().warning("render: material \"" + m.name + "\": unknown shader \"" + m.shader + "\", drawn as Lit");
+    engine_.log().warning("render: material \"" + m.name + "\": unknown shader \"" + m.shader +
+                          "\", drawn as Lit");
   g.colors = m.colors;
   g.floats = m.floats;
   g.vectors = m.vectors;
@@ -175,7 +181,8 @@ void RenderSystem::cull() {
   collectCameras();
   std::vector<gfx::Frustum> frusta;
   frusta.reserve(views_.size());
-  for (const View& v : views_) frusta.push_back(gfx::Frustum::fromMatrix(gfx::viewProjection(v.camera, v.width, v.height)));
+  for (const View& v : views_)
+    frusta.push_back(gfx::Frustum::fromMatrix(gfx::viewProjection(v.camera, v.width, v.height)));
   seen_.clear();
   renderers_.each([&](MeshRenderer& r) {
     const Mat4 world = r.transform().localToWorldMatrix();
@@ -301,8 +308,8 @@ void RenderSystem::lateFrame(float) {
   for (const Seen& s : seen_) {
     MeshRenderer& r = *s.renderer;
     if (!r.isActiveAndEnabled()) continue;  // switched off by a draw callback
-    renderer_.submit(gfx::DrawItem{s.mesh, s.world, sync(r.material.get()),
-                                   r.gameObject().layer(), r.castShadows, r.color});
+    renderer_.submit(gfx::DrawItem{s.mesh, s.world, sync(r.material.get()), r.gameObject().layer(),
+                                   r.castShadows, r.color});
   }
   submitParticles();
   for (const View& v : views_)

@@ -99,8 +99,8 @@ MeshId Renderer::Impl::uploadMesh(const MeshData& data) {
   glBindVertexArray(m.vao);
   glGenBuffers(1, &m.vbo);
   glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)), data.vertices.data(),
-               GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)),
+               data.vertices.data(), GL_STATIC_DRAW);
   glEnableVertexAttribArray(shaders::kPosition);
   glVertexAttribPointer(shaders::kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                         reinterpret_cast<void*>(offsetof(Vertex, position)));
@@ -108,7 +108,8 @@ MeshId Renderer::Impl::uploadMesh(const MeshData& data) {
   glVertexAttribPointer(shaders::kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                         reinterpret_cast<void*>(offsetof(Vertex, normal)));
   glEnableVertexAttribArray(shaders::kUv);
-  glVertexAttribPointer(shaders::kUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  glVertexAttribPointer(shaders::kUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, uv)));
   glGenBuffers(1, &m.ibo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
@@ -216,7 +217,8 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   s.glVersion = version ? version : "";
   s.gles = gl::contextIsEs();
-  s.canInvalidate = (s.gles || epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_invalidate_subdata"));
+  s.canInvalidate =
+      (s.gles || epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_invalidate_subdata"));
   s.shaderHeader = gl::shaderHeader(s.gles);
   glGenBuffers(static_cast<GLsizei>(s.instanceRing.size()), s.instanceRing.data());
   s.instanceVbo = s.instanceRing[0];
@@ -225,11 +227,14 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
   glBindVertexArray(s.uiVao);
   glBindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                        reinterpret_cast<void*>(offsetof(UiVertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                        reinterpret_cast<void*>(offsetof(UiVertex, uv)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                        reinterpret_cast<void*>(offsetof(UiVertex, color)));
   glBindVertexArray(0);
   // Cube lookups filter across face edges; ES 3.0 always does and has no switch for it.
   if (!s.gles) glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
@@ -267,8 +272,9 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
   s.waterBump = r->createTexture(texture::waterNormals(128));
   Renderer* self = r.get();
   s.painter = std::make_unique<UiPainter>(
-      s.fonts, UiPainter::Builtins{s.white, s.circle, s.iconTexture, &s.iconAtlas},
-      [self](const Image& img) { return self->createTexture(img, {false, true, false}); });
+      s.fonts, UiPainter::Builtins{s.white, s.circle, s.iconTexture, &s.iconAtlas}, [self](const Image& img) {
+        return self->createTexture(img, {false, true, false});
+      });
 
   window::startupMark("renderer");  // meshes, textures, the icon atlas
   // Build the common variants now so the first frame does not stall and errors show at start.
@@ -364,7 +370,8 @@ std::array<int, 4> visibleBand(const std::vector<Rect>& solid, int fw, int fh, i
   const int gx = step(fw, sw), gy = step(fh, sh);
   auto down = [](float v, int g) { return static_cast<int>(std::floor(v / g)) * g; };
   auto up = [](float v, int g) { return static_cast<int>(std::ceil(v / g)) * g; };
-  return {std::max(0, down(x0, gx)), std::max(0, down(y0, gy)), std::min(fw, up(x1, gx)), std::min(fh, up(y1, gy))};
+  return {std::max(0, down(x0, gx)), std::max(0, down(y0, gy)), std::min(fw, up(x1, gx)),
+          std::min(fh, up(y1, gy))};
 }
 
 }  // namespace

@@ -54,10 +54,10 @@ struct FrameStats {
   int batches = 0;    // instanced scene draws of camera passes
   int shadowDrawCalls = 0;
   int uiDrawCalls = 0;
-  int culled = 0;     // items skipped by layer or frustum
+  int culled = 0;  // items skipped by layer or frustum
   int cameras = 0;
-  int uiMasked = 0;   // solid UI rects (per camera pass) that kept the scene from shading under them
-  int uiVeils = 0;    // translucent full-screen UI rects applied where the pixels under them were shaded
+  int uiMasked = 0;  // solid UI rects (per camera pass) that kept the scene from shading under them
+  int uiVeils = 0;   // translucent full-screen UI rects applied where the pixels under them were shaded
   long triangles = 0;
 };
 
@@ -101,10 +101,10 @@ class Renderer {
   void setQuality(int level);
   void setQuality(const QualitySettings& q);
   const QualitySettings& quality() const;
-  bool softwareRasterizer() const;  // llvmpipe and friends: MSAA is left out of quality levels
-  bool gles() const;                 // drawing on OpenGL ES 3.0 rather than desktop 3.3 core
+  bool softwareRasterizer() const;       // llvmpipe and friends: MSAA is left out of quality levels
+  bool gles() const;                     // drawing on OpenGL ES 3.0 rather than desktop 3.3 core
   const std::string& glVersion() const;  // the context's GL_VERSION, e.g. "OpenGL ES 3.0 Mesa 22.3.6"
-  void setTime(float seconds);  // drives water waves when the material gives no _WaveOffset
+  void setTime(float seconds);           // drives water waves when the material gives no _WaveOffset
 
   // ---- frame ----
   void beginFrame(int width, int height);

@@ -21,7 +21,8 @@ struct GpuMesh {
   Bounds bounds;
   bool alive = false;
   bool closed = false;  // a solid primitive: from any side its front faces hide its back faces
-  bool flat = false;    // every triangle's corners share one normal (boxes, planes): sunlight per vertex is exact
+  bool flat =
+      false;  // every triangle's corners share one normal (boxes, planes): sunlight per vertex is exact
 };
 
 // A block of shadow-map texels: x0 <= x < x1, y0 <= y < y1.
@@ -134,7 +135,7 @@ struct Renderer::Impl {
   QualitySettings quality = QualitySettings::forLevel(1);
   float time = 0;
   bool softwareGl = false;
-  bool gles = false;  // an OpenGL ES 3.0 context
+  bool gles = false;           // an OpenGL ES 3.0 context
   bool canInvalidate = false;  // glInvalidateFramebuffer: ES 3.0, GL 4.3 or ARB_invalidate_subdata
   std::string glVersion;
   std::string shaderHeader;  // gl::shaderHeader(gles)
@@ -171,8 +172,8 @@ struct Renderer::Impl {
 
   // scratch reused between frames
   std::vector<uint32_t> visible;
-  std::vector<float> sortDepth;  // by item index
-  std::vector<uint32_t> drawMesh;  // by item index: the mesh or its level of detail
+  std::vector<float> sortDepth;         // by item index
+  std::vector<uint32_t> drawMesh;       // by item index: the mesh or its level of detail
   std::vector<InstanceData> instances;  // the whole frame's, all passes
   std::vector<Batch> shadowBatches;
   std::vector<CameraPass> passes;
@@ -197,21 +198,21 @@ struct Renderer::Impl {
   void discardDepth(bool offscreen);
 
   // ---- passes ----
-  void prepareCamera(CameraPass& pass);                             // ScenePass.cpp
-  void drawCamera(const CameraPass& pass);                          // ScenePass.cpp
-  void clearCamera(const CameraPass& pass);                         // ScenePass.cpp
-  PassLights passLights(const Camera& cam) const;                   // ScenePass.cpp
+  void prepareCamera(CameraPass& pass);            // ScenePass.cpp
+  void drawCamera(const CameraPass& pass);         // ScenePass.cpp
+  void clearCamera(const CameraPass& pass);        // ScenePass.cpp
+  PassLights passLights(const Camera& cam) const;  // ScenePass.cpp
   void setFrameUniforms(gl::Program& p, const CameraPass& pass, const PassLights& lights);
   gl::Program* programFor(const Material& m, bool flatMesh, const PassLights& lights);
   void setMaterialUniforms(gl::Program& p, const Material& m);
   void drawBatches(const CameraPass& pass, const PassLights& lights, size_t from, size_t to);
-  void maskUiOccluders(const CameraPass& pass);                     // ScenePass.cpp
+  void maskUiOccluders(const CameraPass& pass);                        // ScenePass.cpp
   void drawSky(const Mat4& proj, const Mat4& view, const Veil& veil);  // SkyPass.cpp
-  GLuint resolveSkyCube();                                          // SkyPass.cpp
-  void prepareShadows(const Camera& mainCam);                       // Shadows.cpp
-  void drawShadows();                                               // Shadows.cpp
-  void ensureShadowMap(int size);                                   // Shadows.cpp
-  void renderUi();                                                  // UiRender.cpp
+  GLuint resolveSkyCube();                                             // SkyPass.cpp
+  void prepareShadows(const Camera& mainCam);                          // Shadows.cpp
+  void drawShadows();                                                  // Shadows.cpp
+  void ensureShadowMap(int size);                                      // Shadows.cpp
+  void renderUi();                                                     // UiRender.cpp
   void uploadInstances();
   void bindInstances(uint32_t first);
 };

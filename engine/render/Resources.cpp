@@ -27,12 +27,14 @@ void uploadMipLevels(std::vector<Rgba8> level, int width, int height) {
       for (int x = 0; x < w; ++x) {
         const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
         const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
-        const Rgba8 q[4] = {level[static_cast<size_t>(y0) * width + x0], level[static_cast<size_t>(y0) * width + x1],
-                            level[static_cast<size_t>(y1) * width + x0], level[static_cast<size_t>(y1) * width + x1]};
+        const Rgba8 q[4] = {
+            level[static_cast<size_t>(y0) * width + x0], level[static_cast<size_t>(y0) * width + x1],
+            level[static_cast<size_t>(y1) * width + x0], level[static_cast<size_t>(y1) * width + x1]};
         auto avg = [&](uint8_t Rgba8::*c) {
           return static_cast<uint8_t>((q[0].*c + q[1].*c + q[2].*c + q[3].*c + 2) / 4);
         };
-        next[static_cast<size_t>(y) * w + x] = {avg(&Rgba8::r), avg(&Rgba8::g), avg(&Rgba8::b), avg(&Rgba8::a)};
+        next[static_cast<size_t>(y) * w + x] = {avg(&Rgba8::r), avg(&Rgba8::g), avg(&Rgba8::b),
+                                                avg(&Rgba8::a)};
       }
     glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
     level.swap(next);
@@ -88,7 +90,8 @@ TextureId Renderer::createTexture(const Image& image, TextureParams p) {
   glBindTexture(GL_TEXTURE_2D, t.tex);
   const std::vector<Rgba8> rows = flipped(image);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               rows.data());
   const GLint mag = p.linear ? GL_LINEAR : GL_NEAREST;
   // Bilinear within the nearest mip level: trilinear doubles texture cost on software GL for a
   // difference that is hard to see at our texture sizes.
@@ -109,9 +112,11 @@ void Renderer::updateTexture(TextureId id, const Image& image) {
   const std::vector<Rgba8> rows = flipped(image);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (image.width == t->width && image.height == t->height)
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    rows.data());
   else
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rows.data());
   GLint minFilter = 0;
   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
   if (minFilter != GL_LINEAR && minFilter != GL_NEAREST) uploadMipLevels(rows, image.width, image.height);
@@ -127,8 +132,8 @@ TextureId Renderer::createCubemap(const CubeImage& cube) {
   glBindTexture(GL_TEXTURE_CUBE_MAP, t.tex);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   for (int f = 0; f < 6; ++f)
-    glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA8, cube.size, cube.size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 cube.faces[f].pixels.data());
+    glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA8, cube.size, cube.size, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, cube.faces[f].pixels.data());
   // Sky faces are always magnified on screen, so mip levels would only cost lookups.
   glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -69,13 +69,15 @@ void Renderer::Impl::prepareCamera(CameraPass& pass) {
     visible.push_back(i);
     const float radius = m->bounds.radius() * maxScale(it.world);
     const float ahead = Vec3::dot(c - cam.position, camForward);
-    drawMesh[i] = lodMesh(it.mesh.value, cam.orthographic ? radius * pixelsPerUnitOrtho : radius * pixelsPerUnit / std::max(ahead, 0.01f));
+    drawMesh[i] = lodMesh(it.mesh.value, cam.orthographic ? radius * pixelsPerUnitOrtho
+                                                          : radius * pixelsPerUnit / std::max(ahead, 0.01f));
     // Far side of the bounds: small things sort by distance, huge ground planes go last, so
     // early depth rejection skips the most pixels.
     sortDepth[i] = Vec3::dot(c - cam.position, camForward) + m->bounds.radius() * maxScale(it.world);
   }
-  const auto split = std::stable_partition(visible.begin(), visible.end(),
-                                           [&](uint32_t i) { return !findMaterial(items[i].material)->blended(); });
+  const auto split = std::stable_partition(visible.begin(), visible.end(), [&](uint32_t i) {
+    return !findMaterial(items[i].material)->blended();
+  });
   const size_t opaqueCount = static_cast<size_t>(split - visible.begin());
   // Opaque: group identical mesh + material runs, near to far inside each run. Blended: far to
   // near so blending composes.
@@ -88,7 +90,8 @@ void Renderer::Impl::prepareCamera(CameraPass& pass) {
     return sortDepth[a] < sortDepth[b];
   });
   std::stable_sort(split, visible.end(), [&](uint32_t a, uint32_t b) {
-    const int qa = materials[items[a].material.value - 1].queue(), qb = materials[items[b].material.value - 1].queue();
+    const int qa = materials[items[a].material.value - 1].queue(),
+              qb = materials[items[b].material.value - 1].queue();
     if (qa != qb) return qa < qb;
     return sortDepth[a] > sortDepth[b];
   });
@@ -139,8 +142,10 @@ void Renderer::Impl::maskUiOccluders(const CameraPass& pass) {
     if (x1 <= x0 || y1 <= y0) continue;
     if (!masked) {
       glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-      if (gles) glClearDepthf(0.0f);
-      else glClearDepth(0.0);
+      if (gles)
+        glClearDepthf(0.0f);
+      else
+        glClearDepth(0.0);
       masked = true;
     }
     glScissor(x0, y0, x1 - x0, y1 - y0);
@@ -148,8 +153,10 @@ void Renderer::Impl::maskUiOccluders(const CameraPass& pass) {
     ++stats.uiMasked;
   }
   if (!masked) return;
-  if (gles) glClearDepthf(1.0f);
-  else glClearDepth(1.0);
+  if (gles)
+    glClearDepthf(1.0f);
+  else
+    glClearDepth(1.0);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glScissor(pass.vx, pass.vy, pass.vw, pass.vh);
 }
@@ -165,9 +172,14 @@ void Renderer::Impl::clearCamera(const CameraPass& pass) {
   GLbitfield clearBits = 0;
   switch (pass.cam.clear) {
     case ClearMode::Skybox:
-    case ClearMode::SolidColor: clearBits = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT; break;
-    case ClearMode::DepthOnly: clearBits = GL_DEPTH_BUFFER_BIT; break;
-    case ClearMode::Nothing: break;
+    case ClearMode::SolidColor:
+      clearBits = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+      break;
+    case ClearMode::DepthOnly:
+      clearBits = GL_DEPTH_BUFFER_BIT;
+      break;
+    case ClearMode::Nothing:
+      break;
   }
   const Color background = pass.veil.apply(pass.cam.background);
   glClearColor(background.r, background.g, background.b, background.a);

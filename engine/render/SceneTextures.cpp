@@ -10,12 +10,13 @@ namespace rm::engine {
 namespace {
 
 std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
 }
 
-constexpr const char* kIconNames[] = {"play", "pause", "home", "restart", "music", "gear", "coin",
-                                      "lock", "arrow", "star",  "wheel", "pedal", "close", "check"};
+constexpr const char* kIconNames[] = {"play", "pause", "home", "restart", "music", "gear",  "coin",
+                                      "lock", "arrow", "star", "wheel",   "pedal", "close", "check"};
 static_assert(std::size(kIconNames) == static_cast<size_t>(gfx::Icon::Count));
 
 // PNG by name, with or without its extension.
@@ -56,7 +57,8 @@ gfx::TextureId SceneTextures::texture(const std::string& name) {
     img = gfx::loadPng(file.string(), &error);
     if (img.empty()) reportMissing(error);
   } else {
-    reportMissing("no texture \"" + name + "\" (generated: checker, noise, asphalt, stripes, white; or assets/textures)");
+    reportMissing("no texture \"" + name +
+                  "\" (generated: checker, noise, asphalt, stripes, white; or assets/textures)");
   }
   gfx::TextureId id = img.empty() ? gfx::TextureId{} : renderer_.createTexture(img);
   textures_[name] = id;
@@ -109,8 +111,10 @@ const SceneTextures::Sprite& SceneTextures::sprite(const std::string& name) {
     if (img.empty()) {
       reportMissing(error);
     } else {
-      s = {renderer_.createTexture(img, {true, true, false}), {0, 0, 1, 1},
-           {static_cast<float>(img.width), static_cast<float>(img.height)}, true};
+      s = {renderer_.createTexture(img, {true, true, false}),
+           {0, 0, 1, 1},
+           {static_cast<float>(img.width), static_cast<float>(img.height)},
+           true};
     }
   } else {
     const std::string n = lower(name);

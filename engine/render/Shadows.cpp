@@ -14,7 +14,8 @@ void Renderer::Impl::ensureShadowMap(int size) {
   glGenTextures(1, &shadowTex);
   glBindTexture(GL_TEXTURE_2D, shadowTex);
   // 16 bits are millimetres over the map's few hundred metres of depth, at half the memory traffic.
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
+               nullptr);
   // Hardware comparison with linear filtering gives 2x2 percentage-closer filtering for free.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -87,27 +88,33 @@ void Renderer::Impl::prepareShadows(const Camera& cam) {
     if (!it.castShadows) continue;
     const GpuMesh* m = gpuMesh(it.mesh);
     const Material* mat = findMaterial(it.material);
-    if (!m || !mat || mat->blended() || mat->shader == ShaderKind::Sky || mat->shader == ShaderKind::Water) continue;
+    if (!m || !mat || mat->blended() || mat->shader == ShaderKind::Sky || mat->shader == ShaderKind::Water)
+      continue;
     const Vec3 c = it.world.multiplyPoint3x4(m->bounds.center());
-    const float r = m->bounds.radius() * std::sqrt(std::max({Vec3{it.world.at(0, 0), it.world.at(1, 0), it.world.at(2, 0)}.sqrLength(),
-                                                             Vec3{it.world.at(0, 1), it.world.at(1, 1), it.world.at(2, 1)}.sqrLength(),
-                                                             Vec3{it.world.at(0, 2), it.world.at(1, 2), it.world.at(2, 2)}.sqrLength()}));
+    const float r =
+        m->bounds.radius() *
+        std::sqrt(std::max({Vec3{it.world.at(0, 0), it.world.at(1, 0), it.world.at(2, 0)}.sqrLength(),
+                            Vec3{it.world.at(0, 1), it.world.at(1, 1), it.world.at(2, 1)}.sqrLength(),
+                            Vec3{it.world.at(0, 2), it.world.at(1, 2), it.world.at(2, 2)}.sqrLength()}));
     if (!frustum.intersectsSphere(c, r)) continue;
     visible.push_back(i);
     const Mat4 toMap = shadowMatrix * it.world;
     for (int k = 0; k < 8; ++k) {
-      const Vec3 corner{(k & 1) ? m->bounds.max.x : m->bounds.min.x, (k & 2) ? m->bounds.max.y : m->bounds.min.y,
+      const Vec3 corner{(k & 1) ? m->bounds.max.x : m->bounds.min.x,
+                        (k & 2) ? m->bounds.max.y : m->bounds.min.y,
                         (k & 4) ? m->bounds.max.z : m->bounds.min.z};
       const Vec3 p = toMap.multiplyPoint3x4(corner);  // the sun's projection is orthographic
       lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
       hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
     }
     // Silhouettes in a shadow map need even less detail than on screen.
-    drawMesh[i] = lodMesh(it.mesh.value, 0.5f * r * pixelsPerUnit / std::max(Vec3::distance(c, cam.position), 0.01f));
+    drawMesh[i] =
+        lodMesh(it.mesh.value, 0.5f * r * pixelsPerUnit / std::max(Vec3::distance(c, cam.position), 0.01f));
   }
   shadowBounds = {std::max(lo.x, 0.0f), std::max(lo.y, 0.0f), std::min(hi.x, 1.0f), std::min(hi.y, 1.0f)};
   // Depth only: material does not matter, so batches are per mesh.
-  std::sort(visible.begin(), visible.end(), [&](uint32_t a, uint32_t b) { return drawMesh[a] < drawMesh[b]; });
+  std::sort(visible.begin(), visible.end(),
+            [&](uint32_t a, uint32_t b) { return drawMesh[a] < drawMesh[b]; });
   const uint32_t base = static_cast<uint32_t>(instances.size());
   instances.resize(base + visible.size());
   shadowBatches.clear();
@@ -154,7 +161,8 @@ void Renderer::Impl::drawShadows() {
     clearTexels(rect);
   }
   shadowDirty = rect;
-  gl::Program* p = rect.empty() ? nullptr : program("depth", {}, shaders::kDepthVertex, shaders::kDepthFragment);
+  gl::Program* p =
+      rect.empty() ? nullptr : program("depth", {}, shaders::kDepthVertex, shaders::kDepthFragment);
   if (!p) {
     glDisable(GL_SCISSOR_TEST);
     return;
@@ -170,11 +178,14 @@ void Renderer::Impl::drawShadows() {
   glCullFace(GL_BACK);
   for (const Batch& b : shadowBatches) {
     const GpuMesh& mesh = meshes[b.mesh - 1];
-    if (mesh.closed) glEnable(GL_CULL_FACE);
-    else glDisable(GL_CULL_FACE);
+    if (mesh.closed)
+      glEnable(GL_CULL_FACE);
+    else
+      glDisable(GL_CULL_FACE);
     glBindVertexArray(mesh.vao);
     bindInstances(b.first);
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(b.count));
     ++stats.drawCalls;
     ++stats.shadowDrawCalls;
   }

@@ -9,8 +9,8 @@ namespace {
 
 // Columns map a face's (s, t, 1) to the cube direction GL samples there (same as cubeDirection()).
 constexpr float kFaces[6][9] = {
-    {0, 0, -1, 0, -1, 0, 1, 0, 0},  {0, 0, 1, 0, -1, 0, -1, 0, 0}, {1, 0, 0, 0, 0, 1, 0, 1, 0},
-    {1, 0, 0, 0, 0, -1, 0, -1, 0},  {1, 0, 0, 0, -1, 0, 0, 0, 1},  {-1, 0, 0, 0, -1, 0, 0, 0, -1},
+    {0, 0, -1, 0, -1, 0, 1, 0, 0}, {0, 0, 1, 0, -1, 0, -1, 0, 0}, {1, 0, 0, 0, 0, 1, 0, 1, 0},
+    {1, 0, 0, 0, 0, -1, 0, -1, 0}, {1, 0, 0, 0, -1, 0, 0, 0, 1},  {-1, 0, 0, 0, -1, 0, 0, 0, -1},
 };
 
 const GpuTexture* cubeOf(Renderer::Impl& s, TextureId id) {
@@ -41,7 +41,8 @@ GLuint Renderer::Impl::resolveSkyCube() {
     glGenTextures(1, &skyBlendTex);
     glBindTexture(GL_TEXTURE_CUBE_MAP, skyBlendTex);
     for (int f = 0; f < 6; ++f)
-      glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   nullptr);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     for (GLenum w : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
@@ -66,7 +67,8 @@ GLuint Renderer::Impl::resolveSkyCube() {
   p->set("uLerp", lerp);
   glBindVertexArray(quadVao);
   for (int f = 0; f < 6; ++f) {
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, skyBlendTex, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + f,
+                           skyBlendTex, 0);
     glUniformMatrix3fv(p->loc("uFace"), 1, GL_FALSE, kFaces[f]);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     ++stats.drawCalls;

@@ -14,7 +14,8 @@ namespace rm::gfx {
 
 bool savePng(const std::string& path, const Image& image) {
   if (image.empty()) return false;
-  return stbi_write_png(path.c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4) != 0;
+  return stbi_write_png(path.c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4) !=
+         0;
 }
 
 }  // namespace rm::gfx

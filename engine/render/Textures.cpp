@@ -16,12 +16,24 @@ Vec3 cubeDirection(int face, int x, int y, int size) {
   const float tc = 2.0f * (y + 0.5f) / size - 1.0f;
   Vec3 d;
   switch (face) {
-    case 0: d = {1, -tc, -sc}; break;
-    case 1: d = {-1, -tc, sc}; break;
-    case 2: d = {sc, 1, tc}; break;
-    case 3: d = {sc, -1, -tc}; break;
-    case 4: d = {sc, -tc, 1}; break;
-    default: d = {-sc, -tc, -1}; break;
+    case 0:
+      d = {1, -tc, -sc};
+      break;
+    case 1:
+      d = {-1, -tc, sc};
+      break;
+    case 2:
+      d = {sc, 1, tc};
+      break;
+    case 3:
+      d = {sc, -1, -tc};
+      break;
+    case 4:
+      d = {sc, -tc, 1};
+      break;
+    default:
+      d = {-sc, -tc, -1};
+      break;
   }
   return d.normalized();
 }
@@ -81,7 +93,8 @@ Image checker(Color a, Color b, int size, int cells) {
 Image noise(Color a, Color b, int size, float scale, uint32_t seed) {
   Image img(size, size);
   for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) img.at(x, y) = toRgba8(Color::lerp(a, b, fractal(x, y, size, scale, seed)));
+    for (int x = 0; x < size; ++x)
+      img.at(x, y) = toRgba8(Color::lerp(a, b, fractal(x, y, size, scale, seed)));
   return img;
 }
 
@@ -103,7 +116,8 @@ Image roadStripes(Color tarmac, Color line, int width, int height, int dashes) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       // A little grain keeps large road surfaces from looking like flat plastic.
-      const float grain = 0.9f + 0.2f * (hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 99) & 0xFF) / 255.0f;
+      const float grain =
+          0.9f + 0.2f * (hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 99) & 0xFF) / 255.0f;
       Rgba8 p = toRgba8(tarmac * grain);
       p.a = 255;
       const float cx = std::fabs(x + 0.5f - width * 0.5f);

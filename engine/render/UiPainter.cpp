@@ -18,10 +18,14 @@ Rect intersection(Rect a, Rect b) {
 
 Color ButtonLook::tintFor(ButtonState s) const {
   switch (s) {
-    case ButtonState::Highlighted: return highlighted;
-    case ButtonState::Pressed: return pressed;
-    case ButtonState::Disabled: return disabled;
-    default: return normal;
+    case ButtonState::Highlighted:
+      return highlighted;
+    case ButtonState::Pressed:
+      return pressed;
+    case ButtonState::Disabled:
+      return disabled;
+    default:
+      return normal;
   }
 }
 
@@ -41,8 +45,8 @@ void UiPainter::begin(TextureId tex, bool opaque, bool veil) {
   const Rect clip = clipped ? clips_.back() : Rect{};
   if (!commands_.empty()) {
     UiCommand& last = commands_.back();
-    if (!veil && !last.veil && last.texture == tex && last.clipped == clipped && (!clipped || last.clip == clip) &&
-        last.opaque == opaque)
+    if (!veil && !last.veil && last.texture == tex && last.clipped == clipped &&
+        (!clipped || last.clip == clip) && last.opaque == opaque)
       return;
     if (last.count == 0) {  // nothing drawn with the previous state: reuse it
       last = UiCommand{tex, last.first, 0, clipped, clip, opaque, veil, {}};
@@ -126,7 +130,9 @@ void UiPainter::rotatedImage(Rect r, float degrees, TextureId tex, Color tint, R
   const Vec2 c = r.center();
   const float a = degrees * kDeg2Rad, cs = std::cos(a), sn = std::sin(a);
   auto corner = [&](float dx, float dy, float u, float v) {
-    return UiVertex{{c.x + dx * cs - dy * sn, c.y + dx * sn + dy * cs}, {uv.x + u * uv.width, uv.y + v * uv.height}, tint};
+    return UiVertex{{c.x + dx * cs - dy * sn, c.y + dx * sn + dy * cs},
+                    {uv.x + u * uv.width, uv.y + v * uv.height},
+                    tint};
   };
   const float hw = r.width * 0.5f, hh = r.height * 0.5f;
   const UiVertex bl = corner(-hw, -hh, 0, 0), tl = corner(-hw, hh, 0, 1), tr = corner(hw, hh, 1, 1),
@@ -207,8 +213,8 @@ void UiPainter::nineSlice(Rect r, TextureId tex, Vec2 texSize, Vec4 border, Colo
   const float vs[] = {0, border.y / texSize.y, 1 - border.w / texSize.y, 1};
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i)
-      quad({xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, {us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]},
-           tint);
+      quad({xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]},
+           {us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]}, tint);
 }
 
 void UiPainter::roundedRect(Rect r, float radius, Color c) {
@@ -254,9 +260,7 @@ void UiPainter::icon(Rect r, Icon which, Color c) {
   image(r, builtins_.icons, c, builtins_.iconAtlas->uv(which));
 }
 
-void UiPainter::pushClip(Rect r) {
-  clips_.push_back(clips_.empty() ? r : intersection(clips_.back(), r));
-}
+void UiPainter::pushClip(Rect r) { clips_.push_back(clips_.empty() ? r : intersection(clips_.back(), r)); }
 
 void UiPainter::popClip() {
   if (!clips_.empty()) clips_.pop_back();

@@ -31,13 +31,15 @@ struct Veil {
 
   static Veil of(Color c) { return {1.0f - c.a, {c.r * c.a, c.g * c.a, c.b * c.a, 0}}; }
   Color apply(Color c) const { return {c.r * keep + add.r, c.g * keep + add.g, c.b * keep + add.b, c.a}; }
-  Veil then(const Veil& over) const { return {keep * over.keep, over.apply(add)}; }  // this, then `over` on top
+  Veil then(const Veil& over) const {
+    return {keep * over.keep, over.apply(add)};
+  }  // this, then `over` on top
   bool operator==(const Veil&) const = default;
   bool none() const { return *this == Veil{}; }
 };
 
 struct UiCommand {
-  TextureId texture;  // none: the built-in white texture
+  TextureId texture;              // none: the built-in white texture
   uint32_t first = 0, count = 0;  // vertices, three per triangle
   bool clipped = false;
   Rect clip;
@@ -100,7 +102,8 @@ class UiPainter {
                    bool clockwise = true, Color tint = Color::white(), Rect uv = {0, 0, 1, 1});
   void roundedRect(Rect r, float radius, Color c);
   // The image turned counter-clockwise by `degrees` about the rect's centre (a steering wheel).
-  void rotatedImage(Rect r, float degrees, TextureId tex, Color tint = Color::white(), Rect uv = {0, 0, 1, 1});
+  void rotatedImage(Rect r, float degrees, TextureId tex, Color tint = Color::white(),
+                    Rect uv = {0, 0, 1, 1});
   void nineSlice(Rect r, TextureId tex, Vec2 textureSize, Vec4 borderPx, Color tint = Color::white(),
                  float borderScale = 1.0f);
   void button(Rect r, const ButtonLook& look, ButtonState state);

@@ -23,11 +23,14 @@ gfx::Align horizontal(TextAlign a) {
   switch (a) {
     case TextAlign::UpperLeft:
     case TextAlign::MiddleLeft:
-    case TextAlign::LowerLeft: return gfx::Align::Left;
+    case TextAlign::LowerLeft:
+      return gfx::Align::Left;
     case TextAlign::UpperRight:
     case TextAlign::MiddleRight:
-    case TextAlign::LowerRight: return gfx::Align::Right;
-    default: return gfx::Align::Center;
+    case TextAlign::LowerRight:
+      return gfx::Align::Right;
+    default:
+      return gfx::Align::Center;
   }
 }
 
@@ -35,19 +38,25 @@ gfx::VAlign vertical(TextAlign a) {
   switch (a) {
     case TextAlign::UpperLeft:
     case TextAlign::UpperCenter:
-    case TextAlign::UpperRight: return gfx::VAlign::Top;
+    case TextAlign::UpperRight:
+      return gfx::VAlign::Top;
     case TextAlign::LowerLeft:
     case TextAlign::LowerCenter:
-    case TextAlign::LowerRight: return gfx::VAlign::Bottom;
-    default: return gfx::VAlign::Middle;
+    case TextAlign::LowerRight:
+      return gfx::VAlign::Bottom;
+    default:
+      return gfx::VAlign::Middle;
   }
 }
 
 gfx::FillMethod fillMethod(FillMethod m) {
   switch (m) {
-    case FillMethod::Vertical: return gfx::FillMethod::Vertical;
-    case FillMethod::Radial360: return gfx::FillMethod::Radial360;
-    default: return gfx::FillMethod::Horizontal;
+    case FillMethod::Vertical:
+      return gfx::FillMethod::Vertical;
+    case FillMethod::Radial360:
+      return gfx::FillMethod::Radial360;
+    default:
+      return gfx::FillMethod::Horizontal;
   }
 }
 

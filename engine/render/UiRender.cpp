@@ -43,7 +43,8 @@ void Renderer::Impl::renderUi() {
   bool blending = true;
   glBindVertexArray(uiVao);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UiVertex)), verts.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UiVertex)), verts.data(),
+               GL_STREAM_DRAW);
   for (const UiCommand& c : cmds) {
     if (c.count == 0) continue;
     if (c.veil) {
@@ -53,7 +54,8 @@ void Renderer::Impl::renderUi() {
     if (c.clipped) {
       glEnable(GL_SCISSOR_TEST);
       glScissor(static_cast<GLint>(std::floor(c.clip.x)), static_cast<GLint>(std::floor(c.clip.y)),
-                static_cast<GLsizei>(std::ceil(c.clip.width)), static_cast<GLsizei>(std::ceil(c.clip.height)));
+                static_cast<GLsizei>(std::ceil(c.clip.width)),
+                static_cast<GLsizei>(std::ceil(c.clip.height)));
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
@@ -71,8 +73,10 @@ void Renderer::Impl::renderUi() {
     if (!plain || p == textured) bindTexture(0, c.texture, white);
     if (c.opaque == blending) {
       blending = !c.opaque;
-      if (blending) glEnable(GL_BLEND);
-      else glDisable(GL_BLEND);
+      if (blending)
+        glEnable(GL_BLEND);
+      else
+        glDisable(GL_BLEND);
     }
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.first), static_cast<GLsizei>(c.count));
     ++stats.drawCalls;

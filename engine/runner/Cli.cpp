@@ -120,8 +120,8 @@ std::optional<CliOptions> parseCli(const std::vector<std::string>& args, std::st
       if (!v) return std::nullopt;
       const size_t x = v->find('x');
       long long w = 0, h = 0;
-      if (x == std::string::npos || !toNumber(v->substr(0, x), w) || !toNumber(v->substr(x + 1), h) || w < 64 ||
-          h < 64 || w > 8192 || h > 8192) {
+      if (x == std::string::npos || !toNumber(v->substr(0, x), w) || !toNumber(v->substr(x + 1), h) ||
+          w < 64 || h < 64 || w > 8192 || h > 8192) {
         error = "--size needs a size WxH from 64x64 to 8192x8192, not \"" + *v + "\"";
         return std::nullopt;
       }

@@ -25,11 +25,11 @@ struct CliOptions {
   double frameTime = 1.0 / 60.0;
   // The game's own options ("--level 2"), applied in order before the first scene loads.
   std::vector<std::pair<std::string, int>> gameOptions;
-  std::string remoteConfig;  // remote flags from this address or file instead of the build setting
-  std::string screenshot;  // PNG of the last frame of a --frames / --seconds run
-  long long benchFrames = 0;  // > 0: frames per second at each quality level, then exit
-  long long benchWarmup = 60;  // frames played before each measurement (past an opening cutscene, say)
-  bool gles = false;          // draw on an OpenGL ES 3.0 context (also RM_GLES=1)
+  std::string remoteConfig;        // remote flags from this address or file instead of the build setting
+  std::string screenshot;          // PNG of the last frame of a --frames / --seconds run
+  long long benchFrames = 0;       // > 0: frames per second at each quality level, then exit
+  long long benchWarmup = 60;      // frames played before each measurement (past an opening cutscene, say)
+  bool gles = false;               // draw on an OpenGL ES 3.0 context (also RM_GLES=1)
   int width = 1280, height = 720;  // the window's (or hidden window's) size in pixels
 };
 

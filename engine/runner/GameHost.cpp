@@ -1,7 +1,8 @@
 #include "engine/runner/GameHost.h"
 
-#include <cstdlib>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include "engine/scene/SceneManager.h"
 
@@ -24,8 +25,8 @@ Engine& GameHost::makeEngine() {
   log.keepHistory(options.keepLogHistory);
   if (!options.logFile.empty() && !log.openFile(options.logFile))
     log.error("log: cannot write the log file " + options.logFile);
-  store = std::make_unique<SqliteStore>(options.saveDir.empty() ? SqliteStore::defaultDirectory() : options.saveDir,
-                                        log);
+  store = std::make_unique<SqliteStore>(
+      options.saveDir.empty() ? SqliteStore::defaultDirectory() : options.saveDir, log);
   if (options.fakeClock) {
     auto fc = std::make_unique<FakeClock>();
     fakeClock = fc.get();

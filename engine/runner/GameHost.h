@@ -30,8 +30,8 @@
 namespace rm::engine {
 
 struct HostOptions {
-  std::filesystem::path assets;    // empty: findAssets()
-  std::filesystem::path saveDir;   // empty: SqliteStore::defaultDirectory()
+  std::filesystem::path assets;   // empty: findAssets()
+  std::filesystem::path saveDir;  // empty: SqliteStore::defaultDirectory()
   bool headless = true;
   // Headless runs are reproducible: a fake clock, a fixed locale and a recording browser.
   bool fakeClock = true;

@@ -24,7 +24,9 @@ const StartOption* findStartOption(const std::string& name) {
 
 std::string startOptionsHelp() {
   std::string out;
-  for (const auto& o : options()) out += "  " + o.name + " N" + std::string(o.name.size() < 18 ? 18 - o.name.size() : 1, ' ') + o.help + "\n";
+  for (const auto& o : options())
+    out +=
+        "  " + o.name + " N" + std::string(o.name.size() < 18 ? 18 - o.name.size() : 1, ' ') + o.help + "\n";
   return out;
 }
 

@@ -12,7 +12,9 @@ namespace {
 constexpr const char* kPadFireKey = "GamepadA";
 }  // namespace
 
-WindowInput::WindowInput(GameHost& host) : host_(host) { host_.engine.input().mapButton("Fire1", kPadFireKey); }
+WindowInput::WindowInput(GameHost& host) : host_(host) {
+  host_.engine.input().mapButton("Fire1", kPadFireKey);
+}
 
 bool WindowInput::wantsText() const { return host_.ui.focusedField() != nullptr; }
 
@@ -49,9 +51,14 @@ WindowInput::Action WindowInput::handle(const window::Event& e) {
   UiEvents& ui = host_.ui;
   const Vec2 at{e.mouse.x * pointerScale_.x, e.mouse.y * pointerScale_.y};
   switch (e.type) {
-    case EventType::Quit: return Action::Quit;
-    case EventType::FocusLost: engine.setPaused(true); break;
-    case EventType::FocusGained: engine.setPaused(false); break;
+    case EventType::Quit:
+      return Action::Quit;
+    case EventType::FocusLost:
+      engine.setPaused(true);
+      break;
+    case EventType::FocusGained:
+      engine.setPaused(false);
+      break;
     case EventType::Minimized:
       minimized_ = true;
       engine.setPaused(true);
@@ -61,7 +68,8 @@ WindowInput::Action WindowInput::handle(const window::Event& e) {
       engine.setPaused(false);
       break;
     case EventType::Resized:
-      if (e.width > 0 && e.height > 0) engine.setScreenSize({static_cast<float>(e.width), static_cast<float>(e.height)});
+      if (e.width > 0 && e.height > 0)
+        engine.setScreenSize({static_cast<float>(e.width), static_cast<float>(e.height)});
       break;
     case EventType::KeyDown:
       if (e.name == "Backspace") ui.backspace();  // repeats delete on
@@ -71,8 +79,12 @@ WindowInput::Action WindowInput::handle(const window::Event& e) {
       if (e.name == "Return") ui.submit();
       if (e.name == "Escape") clickPause();
       break;
-    case EventType::KeyUp: release(e.name); break;
-    case EventType::TextInput: ui.typeText(e.name); break;
+    case EventType::KeyUp:
+      release(e.name);
+      break;
+    case EventType::TextInput:
+      ui.typeText(e.name);
+      break;
     case EventType::MouseMove:
       mouseDelta_ = mouseDelta_ + Vec2{e.delta.x * pointerScale_.x, e.delta.y * pointerScale_.y};
       ui.pointerMove(at);
@@ -89,12 +101,23 @@ WindowInput::Action WindowInput::handle(const window::Event& e) {
       else
         release("Mouse" + std::to_string(e.button));
       break;
-    case EventType::MouseWheel: scroll_ += e.delta.y; break;
-    case EventType::GamepadAxis: padAxes_[e.name] = e.value; break;
-    case EventType::GamepadButtonDown: padButton(e.name, true); break;
-    case EventType::GamepadButtonUp: padButton(e.name, false); break;
-    case EventType::GamepadAdded: break;
-    case EventType::GamepadRemoved: padAxes_.clear(); break;
+    case EventType::MouseWheel:
+      scroll_ += e.delta.y;
+      break;
+    case EventType::GamepadAxis:
+      padAxes_[e.name] = e.value;
+      break;
+    case EventType::GamepadButtonDown:
+      padButton(e.name, true);
+      break;
+    case EventType::GamepadButtonUp:
+      padButton(e.name, false);
+      break;
+    case EventType::GamepadAdded:
+      break;
+    case EventType::GamepadRemoved:
+      padAxes_.clear();
+      break;
   }
   return Action::None;
 }

@@ -48,7 +48,8 @@ struct Session {
 // locale. A shown window is the game as people play it.
 std::string openSession(Session& s, const CliOptions& o, bool hidden) {
   if (hidden) {
-    s.window = window::Window::createOffscreen(o.width, o.height, o.gles ? window::GlApi::Es : window::GlApi::Core);
+    s.window =
+        window::Window::createOffscreen(o.width, o.height, o.gles ? window::GlApi::Es : window::GlApi::Core);
   } else {
     window::WindowConfig c;
     c.width = o.width;
@@ -72,7 +73,8 @@ std::string openSession(Session& s, const CliOptions& o, bool hidden) {
   h.seed = o.seed;
   h.logFile = o.logFile;
   h.remoteConfig = o.remoteConfig;
-  h.screenSize = {static_cast<float>(s.window->drawableWidth()), static_cast<float>(s.window->drawableHeight())};
+  h.screenSize = {static_cast<float>(s.window->drawableWidth()),
+                  static_cast<float>(s.window->drawableHeight())};
   h.renderer = s.renderer.get();
   s.host = std::make_unique<GameHost>(h);
   std::string problem = startGame(*s.host, o);
@@ -82,7 +84,8 @@ std::string openSession(Session& s, const CliOptions& o, bool hidden) {
 
 Vec2 pointerScale(const window::Window& w) {
   if (w.width() <= 0 || w.height() <= 0) return {1, 1};
-  return {static_cast<float>(w.drawableWidth()) / w.width(), static_cast<float>(w.drawableHeight()) / w.height()};
+  return {static_cast<float>(w.drawableWidth()) / w.width(),
+          static_cast<float>(w.drawableHeight()) / w.height()};
 }
 
 // Pumps the window's events into the game; false once the window is closed.
@@ -90,9 +93,14 @@ bool pump(window::Window& win, WindowInput& input, bool& textOn) {
   bool alive = true;
   for (const window::Event& e : win.pollEvents()) {
     switch (input.handle(e)) {
-      case WindowInput::Action::Quit: alive = false; break;
-      case WindowInput::Action::ToggleFullscreen: win.setFullscreen(!win.fullscreen()); break;
-      case WindowInput::Action::None: break;
+      case WindowInput::Action::Quit:
+        alive = false;
+        break;
+      case WindowInput::Action::ToggleFullscreen:
+        win.setFullscreen(!win.fullscreen());
+        break;
+      case WindowInput::Action::None:
+        break;
     }
     if (e.type == window::EventType::Resized) input.setPointerScale(pointerScale(win));
   }
@@ -174,7 +182,8 @@ int bench(Session& s, const CliOptions& o, bool hidden) {
   std::string label = scene;
   for (const auto& [name, value] : o.gameOptions) label += " " + name + " " + std::to_string(value);
   std::printf("bench: %s, %dx%d, %s, %lld frames per quality level, %s\n", label.c_str(), win.drawableWidth(),
-              win.drawableHeight(), hidden ? "hidden window" : "window", o.benchFrames, s.renderer->glVersion().c_str());
+              win.drawableHeight(), hidden ? "hidden window" : "window", o.benchFrames,
+              s.renderer->glVersion().c_str());
   std::fflush(stdout);
   win.setVsync(false);
   WindowInput input(host);
@@ -208,10 +217,11 @@ int bench(Session& s, const CliOptions& o, bool hidden) {
     // mean on a shared machine, where another process can take the cores for a few frames.
     std::nth_element(frameMs.begin(), frameMs.begin() + frameMs.size() / 2, frameMs.end());
     const double median = frameMs.empty() ? 0.0 : frameMs[frameMs.size() / 2];
-    std::printf("quality %d: %.1f fps (%.2f ms a frame, median %.2f ms, CPU %.2f ms; last frame %d draw calls, %d "
-                "instances, %ld triangles, %d cameras)\n",
-                level, o.benchFrames / seconds, 1000.0 * seconds / o.benchFrames, median, cpuPerFrame, st.drawCalls,
-                st.instances, st.triangles, st.cameras);
+    std::printf(
+        "quality %d: %.1f fps (%.2f ms a frame, median %.2f ms, CPU %.2f ms; last frame %d draw calls, %d "
+        "instances, %ld triangles, %d cameras)\n",
+        level, o.benchFrames / seconds, 1000.0 * seconds / o.benchFrames, median, cpuPerFrame, st.drawCalls,
+        st.instances, st.triangles, st.cameras);
     std::fflush(stdout);
   }
   const long kb = peakMemoryKb();
@@ -253,7 +263,8 @@ int runWindowed(const CliOptions& o) {
   std::filesystem::path ownStore;
   if (o.benchFrames > 0 && o.saveDir.empty()) {
     std::string pattern = (std::filesystem::temp_directory_path() / "rescue-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return fail("cannot make a directory for the benchmark's saved keys in " + pattern);
+    if (!mkdtemp(pattern.data()))
+      return fail("cannot make a directory for the benchmark's saved keys in " + pattern);
     ownStore = pattern;
     opts.saveDir = pattern;
   }
@@ -263,7 +274,8 @@ int runWindowed(const CliOptions& o) {
     Session s;  // closed (and its store flushed) before the benchmark's directory goes
     if (std::string problem = openSession(s, opts, hidden); !problem.empty())
       status = s.host ? failOnce(*s.host, problem) : fail(problem);
-    else status = opts.benchFrames > 0 ? bench(s, opts, hidden) : play(s, opts, std::move(script), hidden);
+    else
+      status = opts.benchFrames > 0 ? bench(s, opts, hidden) : play(s, opts, std::move(script), hidden);
   }
   if (!ownStore.empty()) {
     std::error_code ignored;

@@ -16,7 +16,8 @@ bool takesHits(const GameObject& g) {
   for (auto& c : g.components()) {
     if (!c->enabled()) continue;
     if (auto* gr = dynamic_cast<Graphic*>(c.get()); gr && gr->raycastTarget) return true;
-    if (dynamic_cast<Button*>(c.get()) || dynamic_cast<Slider*>(c.get()) || dynamic_cast<InputField*>(c.get()))
+    if (dynamic_cast<Button*>(c.get()) || dynamic_cast<Slider*>(c.get()) ||
+        dynamic_cast<InputField*>(c.get()))
       return true;
   }
   return false;
@@ -35,7 +36,8 @@ std::vector<GameObject*> UiEvents::drawOrder() const {
     Canvas* c = g->getComponent<Canvas>();
     if (!c || !c->isActiveAndEnabled()) continue;
     // Nested canvases draw with their own order; skip them inside their parent's walk.
-    if (g->transform().parent() && g->transform().parent()->gameObject().getComponentInParent<Canvas>()) continue;
+    if (g->transform().parent() && g->transform().parent()->gameObject().getComponentInParent<Canvas>())
+      continue;
     Entry e{c->sortingOrder, seq++, {}};
     auto walk = [&e](auto& self, GameObject* o) -> void {
       if (!o->activeInHierarchy()) return;
@@ -45,7 +47,8 @@ std::vector<GameObject*> UiEvents::drawOrder() const {
     walk(walk, g);
     canvases.push_back(std::move(e));
   }
-  std::stable_sort(canvases.begin(), canvases.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Entry& a, const Entry& b) { return a.order < b.order; });
   std::vector<GameObject*> out;
   for (auto& e : canvases) out.insert(out.end(), e.objects.begin(), e.objects.end());
   return out;

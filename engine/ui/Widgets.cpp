@@ -86,7 +86,8 @@ float Slider::normalizedValue() const {
 
 void InputField::setText(const std::string& t) {
   std::string v = t;
-  if (characterLimit > 0 && static_cast<int>(v.size()) > characterLimit) v.resize(static_cast<size_t>(characterLimit));
+  if (characterLimit > 0 && static_cast<int>(v.size()) > characterLimit)
+    v.resize(static_cast<size_t>(characterLimit));
   if (v == text_) return;
   text_ = v;
   onValueChanged.invoke(text_);

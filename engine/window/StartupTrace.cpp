@@ -33,7 +33,8 @@ void startupMark(const char* phase) {
     if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
     std::fclose(f);
   }
-  const double mb = static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+  const double mb =
+      static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
   std::fprintf(stderr, "startup: %-12s %7.1f ms %7.1f ms since exec %6.1f MB resident\n", phase,
                (now - last) * 1000.0, (now - start) * 1000.0, mb);
   last = now;

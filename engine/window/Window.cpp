@@ -81,19 +81,32 @@ struct Window::Impl {
     SDL_GetWindowSize(window, &w, &h);
     auto flipY = [&](int y) { return static_cast<float>(h - 1 - y); };
     switch (e.type) {
-      case SDL_QUIT: out.type = EventType::Quit; return true;
+      case SDL_QUIT:
+        out.type = EventType::Quit;
+        return true;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
-          case SDL_WINDOWEVENT_FOCUS_GAINED: out.type = EventType::FocusGained; return true;
-          case SDL_WINDOWEVENT_FOCUS_LOST: out.type = EventType::FocusLost; return true;
-          case SDL_WINDOWEVENT_MINIMIZED: out.type = EventType::Minimized; return true;
-          case SDL_WINDOWEVENT_RESTORED: out.type = EventType::Restored; return true;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            out.type = EventType::FocusGained;
+            return true;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            out.type = EventType::FocusLost;
+            return true;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            out.type = EventType::Minimized;
+            return true;
+          case SDL_WINDOWEVENT_RESTORED:
+            out.type = EventType::Restored;
+            return true;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             out.type = EventType::Resized;
             SDL_GL_GetDrawableSize(window, &out.width, &out.height);
             return true;
-          case SDL_WINDOWEVENT_CLOSE: out.type = EventType::Quit; return true;
-          default: return false;
+          case SDL_WINDOWEVENT_CLOSE:
+            out.type = EventType::Quit;
+            return true;
+          default:
+            return false;
         }
       case SDL_KEYDOWN:
       case SDL_KEYUP:
@@ -115,7 +128,10 @@ struct Window::Impl {
         out.type = e.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseDown : EventType::MouseUp;
         out.mouse = {static_cast<float>(e.button.x), flipY(e.button.y)};
         const int b = e.button.button;
-        out.button = b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_RIGHT ? 1 : b == SDL_BUTTON_MIDDLE ? 2 : b - 1;
+        out.button = b == SDL_BUTTON_LEFT     ? 0
+                     : b == SDL_BUTTON_RIGHT  ? 1
+                     : b == SDL_BUTTON_MIDDLE ? 2
+                                              : b - 1;
         return true;
       }
       case SDL_MOUSEWHEEL: {
@@ -158,9 +174,10 @@ struct Window::Impl {
         out.type = EventType::GamepadAxis;
         out.gamepad = padNumber(e.caxis.which);
         out.name = gamepadAxisName(e.caxis.axis);
-        const bool trigger =
-            e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
-        const bool yAxis = e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY || e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY;
+        const bool trigger = e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ||
+                             e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+        const bool yAxis =
+            e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY || e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY;
         float v = stickValue(e.caxis.value);
         if (trigger) v = std::max(0.0f, v);
         if (yAxis) v = -v;  // SDL counts stick Y downwards; the game wants up positive
@@ -169,11 +186,13 @@ struct Window::Impl {
       }
       case SDL_CONTROLLERBUTTONDOWN:
       case SDL_CONTROLLERBUTTONUP:
-        out.type = e.type == SDL_CONTROLLERBUTTONDOWN ? EventType::GamepadButtonDown : EventType::GamepadButtonUp;
+        out.type =
+            e.type == SDL_CONTROLLERBUTTONDOWN ? EventType::GamepadButtonDown : EventType::GamepadButtonUp;
         out.gamepad = padNumber(e.cbutton.which);
         out.name = gamepadButtonName(e.cbutton.button);
         return true;
-      default: return false;
+      default:
+        return false;
     }
   }
 };
@@ -283,7 +302,8 @@ void Window::makeCurrent() { SDL_GL_MakeCurrent(impl_->window, impl_->gl); }
 
 bool Window::setVsync(bool on) {
   // Adaptive vsync first where offered; plain vsync otherwise.
-  bool ok = on ? (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0) : SDL_GL_SetSwapInterval(0) == 0;
+  bool ok = on ? (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0)
+               : SDL_GL_SetSwapInterval(0) == 0;
   if (ok) impl_->vsync = on;
   return ok;
 }

@@ -37,7 +37,7 @@ struct Event {
   // Key name ("A", "Space", "LeftArrow", "F1"), gamepad button ("A", "Start", "DPadUp") or axis
   // ("LeftX", "RightTrigger"); UTF-8 text for TextInput.
   std::string name;
-  bool repeat = false;  // KeyDown from auto-repeat
+  bool repeat = false;        // KeyDown from auto-repeat
   int width = 0, height = 0;  // Resized: the new drawable size in pixels
   // Mouse position in window pixels with y counted from the bottom row, like UI space.
   Vec2 mouse;

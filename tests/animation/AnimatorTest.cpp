@@ -73,10 +73,12 @@ TEST(Animator, OneShotClipAdvancesOnlyWhileEnabledAndCallsItsEndOnce) {
   game.frames(10, kDt);
   EXPECT_TRUE(fire.finished());
   EXPECT_FLOAT_EQ(fire.time(), 2.0f);
-  EXPECT_EQ(game.component<FireHook>("Fire").calls, (std::vector<int64_t>{36})) << "once, on the frame it ends";
+  EXPECT_EQ(game.component<FireHook>("Fire").calls, (std::vector<int64_t>{36}))
+      << "once, on the frame it ends";
   fire.rewind();
   game.frames(16, kDt);
-  EXPECT_EQ(game.component<FireHook>("Fire").calls, (std::vector<int64_t>{36, 58})) << "rewound, it plays once more";
+  EXPECT_EQ(game.component<FireHook>("Fire").calls, (std::vector<int64_t>{36, 58}))
+      << "rewound, it plays once more";
 }
 
 TEST(Animator, ParameterGatesTheClip) {

@@ -23,8 +23,8 @@ class CueLog : public Behaviour {
 constexpr float kDt = 0.125f;  // exact in binary: times land on the keys
 
 std::string cue(const std::string& name, float at) {
-  return R"({"time": )" + std::to_string(at) + R"(, "call": {"target": "Director", "component": "CueLog", "op": "Cue", "arg": ")" +
-         name + R"("}})";
+  return R"({"time": )" + std::to_string(at) +
+         R"(, "call": {"target": "Director", "component": "CueLog", "op": "Cue", "arg": ")" + name + R"("}})";
 }
 
 std::string scene(const std::string& timelineFields) {
@@ -41,7 +41,8 @@ const std::string kTracks = R"(
     "position": [{"time": 0, "value": [0, 0, 0]}, {"time": 2, "value": [0, 0, 10]}],
     "rotation": [{"time": 1, "value": [0, 0, 0]}, {"time": 2, "value": [0, 90, 0]}]}],
   "activationTracks": [{"target": "Ambulance", "active": [[0.5, 1.5]]}],
-  "events": [)" + cue("start", 0) + "," + cue("middle", 1) + "," + cue("end", 2) + "]";
+  "events": [)" + cue("start", 0) +
+                            "," + cue("middle", 1) + "," + cue("end", 2) + "]";
 
 }  // namespace
 
@@ -59,9 +60,14 @@ TEST(Timeline, PlaysTracksAndCallsEachEventOnceThenStops) {
   GameObject* ambulance = game.find("Ambulance");
   EXPECT_TRUE(timeline.isPlaying()) << "plays on enable";
 
-  struct Check { int frame; float z; float yaw; bool ambulance; };
-  const Check checks[] = {{1, 0.625f, 0, false}, {4, 2.5f, 0, true}, {8, 5.0f, 0, true},
-                          {12, 7.5f, 45, true}, {13, 8.125f, 56.25f, false}, {16, 10.0f, 90, false}};
+  struct Check {
+    int frame;
+    float z;
+    float yaw;
+    bool ambulance;
+  };
+  const Check checks[] = {{1, 0.625f, 0, false}, {4, 2.5f, 0, true},          {8, 5.0f, 0, true},
+                          {12, 7.5f, 45, true},  {13, 8.125f, 56.25f, false}, {16, 10.0f, 90, false}};
   int frame = 0;
   for (const Check& c : checks) {
     game.frames(c.frame - frame, kDt);
@@ -73,7 +79,8 @@ TEST(Timeline, PlaysTracksAndCallsEachEventOnceThenStops) {
   EXPECT_EQ(timeline.state(), PlayState::Stopped);
   EXPECT_FLOAT_EQ(timeline.time(), 2.0f);
   game.frames(10, kDt);
-  EXPECT_EQ(game.component<CueLog>("Director").cues, (std::vector<std::string>{"start@1", "middle@8", "end@16"}))
+  EXPECT_EQ(game.component<CueLog>("Director").cues,
+            (std::vector<std::string>{"start@1", "middle@8", "end@16"}))
       << "an event fires on the frame that reaches it, the one at the end included";
   EXPECT_EQ(game.errorLines(), 0);
 }
@@ -134,7 +141,8 @@ TEST(Timeline, LoopingCallsTheEventsEveryRound) {
   ASSERT_TRUE(game.start("S"));
   game.frames(33, kDt);  // 4.125 s: two rounds and a bit
   EXPECT_EQ(game.component<CueLog>("Director").cues,
-            (std::vector<std::string>{"start@1", "middle@8", "end@16", "start@17", "middle@24", "end@32", "start@33"}));
+            (std::vector<std::string>{"start@1", "middle@8", "end@16", "start@17", "middle@24", "end@32",
+                                      "start@33"}));
   EXPECT_FLOAT_EQ(game.component<Timeline>("Cutscene").time(), 0.125f);
   EXPECT_TRUE(game.component<Timeline>("Cutscene").isPlaying());
 }
@@ -154,7 +162,8 @@ TEST(Timeline, DestroyedItCallsNothingMore) {
 TEST(Timeline, ACallSwitchingTheTimelineOffEndsThatFramesCalls) {
   // "Hide" switches the cutscene's own object off; the cue after it at the same time is not called.
   test::TestGame game("S", scene(R"("events": [
-    {"time": 2, "call": {"target": "Director", "component": "CueLog", "op": "Hide"}},)" + cue("after", 2) + R"(,
+    {"time": 2, "call": {"target": "Director", "component": "CueLog", "op": "Hide"}},)" +
+                                 cue("after", 2) + R"(,
     {"time": 2, "call": {"target": "Camera", "op": "SetActive", "arg": false}}])"));
   ASSERT_TRUE(game.start("S"));
   game.frames(20, kDt);

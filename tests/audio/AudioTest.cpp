@@ -116,8 +116,8 @@ TEST_F(SilentAudio, ListenerAndSourceVolumesScaleTheMixedOutput) {
     float master, source, oneShotScale, expected;
   };
   const Case cases[] = {
-      {1.0f, 1.0f, 0.0f, 0.5f},   {0.25f, 1.0f, 0.0f, 0.125f}, {0.5f, 0.5f, 0.0f, 0.125f},
-      {0.0f, 1.0f, 0.0f, 0.0f},   {1.0f, 0.5f, 0.5f, 0.375f},  // one-shot adds 0.5 * 0.5 * 0.5
+      {1.0f, 1.0f, 0.0f, 0.5f}, {0.25f, 1.0f, 0.0f, 0.125f}, {0.5f, 0.5f, 0.0f, 0.125f},
+      {0.0f, 1.0f, 0.0f, 0.0f}, {1.0f, 0.5f, 0.5f, 0.375f},  // one-shot adds 0.5 * 0.5 * 0.5
   };
   for (const Case& c : cases) {
     audio->setMasterVolume(c.master);
@@ -171,10 +171,11 @@ TEST_F(SilentAudio, ManySmallStepsAddUpToTheElapsedTime) {
 
 TEST(Synth, LoopingClipsCloseWithoutAClick) {
   // The jump from the last sample back to the first must be no bigger than ordinary steps.
-  for (const AudioClip& c : {synth::siren(), synth::engineHum(), synth::alarm(), synth::menuMusic(),
-                             synth::missionMusic()}) {
+  for (const AudioClip& c :
+       {synth::siren(), synth::engineHum(), synth::alarm(), synth::menuMusic(), synth::missionMusic()}) {
     float maxStep = 0;
-    for (size_t i = 1; i < c.samples.size(); ++i) maxStep = std::max(maxStep, std::fabs(c.samples[i] - c.samples[i - 1]));
+    for (size_t i = 1; i < c.samples.size(); ++i)
+      maxStep = std::max(maxStep, std::fabs(c.samples[i] - c.samples[i - 1]));
     const float seam = std::fabs(c.samples.front() - c.samples.back());
     EXPECT_LE(seam, maxStep * 1.01f + 1e-4f) << c.name;
     float peak = 0;

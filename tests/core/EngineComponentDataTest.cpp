@@ -78,22 +78,29 @@ TEST_P(BadEngineComponentData, FailsTheLoadWithOneLocatedLine) {
 INSTANTIATE_TEST_SUITE_P(
     Table, BadEngineComponentData,
     ::testing::Values(
-        BadData{R"({"type": "Timeline", "transformTracks": [{"target": "A", "position": [{"time": 2, "value": [0, 0, 0]}, {"time": 1, "value": [1, 0, 0]}]}]})",
-                "component \"Timeline\", field \"transformTracks[0].position\": keys must be in time order: key 1 comes before key 0"},
-        BadData{R"({"type": "Timeline", "events": [{"time": 3, "call": {"target": "A", "op": "SetActive", "arg": true}}, {"time": 1, "call": {"target": "A", "op": "SetActive", "arg": true}}]})",
-                "field \"events\": keys must be in time order"},
+        BadData{
+            R"({"type": "Timeline", "transformTracks": [{"target": "A", "position": [{"time": 2, "value": [0, 0, 0]}, {"time": 1, "value": [1, 0, 0]}]}]})",
+            "component \"Timeline\", field \"transformTracks[0].position\": keys must be in time order: key "
+            "1 comes before key 0"},
+        BadData{
+            R"({"type": "Timeline", "events": [{"time": 3, "call": {"target": "A", "op": "SetActive", "arg": true}}, {"time": 1, "call": {"target": "A", "op": "SetActive", "arg": true}}]})",
+            "field \"events\": keys must be in time order"},
         BadData{R"({"type": "Timeline", "activationTracks": [{"target": "A", "active": [[2, 1]]}]})",
                 "field \"activationTracks[0].active[0]\": an interval must not end before it starts"},
         BadData{R"({"type": "Timeline", "activationTracks": [{"target": "A", "active": [2, 1]}]})",
                 "field \"activationTracks[0].active[0]\": expected an interval [start, end]"},
         BadData{R"({"type": "Timeline", "transformTracks": [{"target": "A", "scale": []}]})",
                 "field \"transformTracks[0]\": unknown record field \"scale\""},
-        BadData{R"({"type": "Timeline", "events": [{"time": 1, "call": {"target": "A", "component": "Timeline", "op": "Rewind"}}]})",
-                "field \"events[0].call\": unknown operation \"Rewind\" on Timeline"},
+        BadData{
+            R"({"type": "Timeline", "events": [{"time": 1, "call": {"target": "A", "component": "Timeline", "op": "Rewind"}}]})",
+            "field \"events[0].call\": unknown operation \"Rewind\" on Timeline"},
         BadData{R"({"type": "Animator", "tracks": [{"target": "Nowhere", "position": []}]})",
                 "field \"tracks[0].target\": no object at path \"Nowhere\""},
         BadData{R"({"type": "ParticleSystem", "shape": "Box"})", "field \"shape\": unknown value \"Box\""},
-        BadData{R"({"type": "PathFollower", "path": "Plain"})", "field \"path\": object \"Plain\" lacks a Waypoints component"},
+        BadData{R"({"type": "PathFollower", "path": "Plain"})",
+                "field \"path\": object \"Plain\" lacks a Waypoints component"},
         BadData{R"({"type": "Waypoints", "points": "Plain"})", "field \"points\": expected an array"},
-        BadData{R"({"type": "NavAgent", "isStopped": 1})", "component \"NavAgent\", field \"isStopped\": expected true or false"},
-        BadData{R"({"type": "FrameOverlay", "color": "orange"})", "component \"FrameOverlay\", field \"color\": expected a colour"}));
+        BadData{R"({"type": "NavAgent", "isStopped": 1})",
+                "component \"NavAgent\", field \"isStopped\": expected true or false"},
+        BadData{R"({"type": "FrameOverlay", "color": "orange"})",
+                "component \"FrameOverlay\", field \"color\": expected a colour"}));

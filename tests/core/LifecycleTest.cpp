@@ -56,8 +56,9 @@ TEST(Lifecycle, FrameOrderIsPinned) {
   journal.clear();
   // One frame of 0.02 s: start pass, one physics step, frame pass, sequences, late pass, drawing.
   game.frames(1, 0.02f);
-  EXPECT_EQ(journal, (std::vector<std::string>{"a.start", "a.seq-first", "b.start", "b.seq-first", "a.fixed",
-                                               "b.fixed", "a.frame", "b.frame", "a.late", "b.late", "a.draw"}));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"a.start", "a.seq-first", "b.start", "b.seq-first", "a.fixed",
+                                      "b.fixed", "a.frame", "b.frame", "a.late", "b.late", "a.draw"}));
   journal.clear();
   game.frames(1, 0.02f);
   EXPECT_EQ(journal, (std::vector<std::string>{"a.fixed", "b.fixed", "a.frame", "b.frame", "a.seq", "b.seq",

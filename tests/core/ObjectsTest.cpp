@@ -110,6 +110,7 @@ TEST_P(ErrorBoundary, EndsTheCallbackLogsOnceAndTheLoopGoesOn) {
   EXPECT_EQ(game.component<Probe>("Root/B/B1").frames, 3) << "other behaviours keep running";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ErrorBoundary,
-                         ::testing::Values(BoundaryCase{1, "Error: S:Root Probe.onFrame: missing reference"},
-                                           BoundaryCase{2, "Error: S:Root Probe.onFrame: index 3 is out of range (length 3)"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ErrorBoundary,
+    ::testing::Values(BoundaryCase{1, "Error: S:Root Probe.onFrame: missing reference"},
+                      BoundaryCase{2, "Error: S:Root Probe.onFrame: index 3 is out of range (length 3)"}));

@@ -24,7 +24,10 @@ class Holder : public Behaviour {
   void onCreate() override { instance = this; }
   void Bump() { ++calls; }
   void Add(int n) { calls += n; }
-  void Go(const std::string& scene) { scenes().load(scene); lastScene = scene; }
+  void Go(const std::string& scene) {
+    scenes().load(scene);
+    lastScene = scene;
+  }
 };
 Ref<Holder> Holder::instance;
 
@@ -45,14 +48,13 @@ RM_COMPONENT(Holder) {
 }
 
 TEST(SceneLoad, FieldsReferencesAndTemplates) {
-  test::TestGame game(
-      {{"S", R"({"objects": [
+  test::TestGame game({{"S", R"({"objects": [
         {"name": "H", "tag": "Obstacle", "layer": "Player", "position": [1, 2, 3],
          "components": [{"type": "Holder", "count": 7, "speed": 2.5, "offset": [1, 0, -1], "tint": "#ff0000",
                          "target": "Box/Lid", "peer": "H", "items": ["Box", "Box/Lid", "H"], "spawn": "Crate"}]},
         {"name": "Box", "children": [{"name": "Lid"}]},
         {"name": "Copy", "template": "Crate", "position": [0, 5, 0]}]})"}},
-      {}, {{"Crate", R"({"object": {"name": "Crate", "children": [{"name": "Lid"}],
+                      {}, {{"Crate", R"({"object": {"name": "Crate", "children": [{"name": "Lid"}],
             "components": [{"type": "Holder", "target": "Lid", "peer": "."}]}})"}});
   ASSERT_TRUE(game.start("S")) << game.log().history().back().text;
   Holder& h = game.component<Holder>("H");
@@ -71,7 +73,8 @@ TEST(SceneLoad, FieldsReferencesAndTemplates) {
   EXPECT_EQ(game.find("Copy")->transform().position(), Vec3(0, 5, 0));
   // Instantiated at run time at a pose.
   GameObject& spawned = game.engine().scenes().instantiate(h.spawn, {4, 0, 0}, Quat::euler(0, 90, 0));
-  EXPECT_EQ(spawned.getComponent<Holder>()->target.get(), spawned.transform().find("Lid") ? &spawned.transform().find("Lid")->gameObject() : nullptr);
+  EXPECT_EQ(spawned.getComponent<Holder>()->target.get(),
+            spawned.transform().find("Lid") ? &spawned.transform().find("Lid")->gameObject() : nullptr);
   EXPECT_NEAR(spawned.transform().forward().x, 1.0f, 1e-5f);
 }
 
@@ -99,21 +102,28 @@ INSTANTIATE_TEST_SUITE_P(
                  "object \"A\", component \"Nope\": unknown component type"},
         BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Holder", "cnt": 1}]}]})",
                  "object \"A\", component \"Holder\": unknown field \"cnt\""},
-        BadScene{R"({"objects": [{"name": "P", "children": [{"name": "A", "components": [{"type": "Holder", "count": "x"}]}]}]})",
-                 "object \"P/A\", component \"Holder\", field \"count\": expected an integer, found a string"},
+        BadScene{
+            R"({"objects": [{"name": "P", "children": [{"name": "A", "components": [{"type": "Holder", "count": "x"}]}]}]})",
+            "object \"P/A\", component \"Holder\", field \"count\": expected an integer, found a string"},
         BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Holder", "target": "Nowhere/X"}]}]})",
                  "field \"target\": no object at path \"Nowhere/X\""},
-        BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Holder", "peer": "B"}]}, {"name": "B"}]})",
-                 "field \"peer\": object \"B\" lacks a Holder component"},
-        BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Button", "onClick": [{"target": "A", "component": "Holder", "op": "Jump"}]}]}]})",
-                 "field \"onClick[0]\": unknown operation \"Jump\" on Holder"},
-        BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Button", "onClick": [{"target": "A", "component": "Holder", "op": "Add", "arg": "two"}]}]}]})",
-                 "field \"onClick[0].arg\": expected an integer"},
-        BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Button", "onClick": [{"target": "A", "component": "Button", "op": "SetEnabled"}]}]}]})",
-                 "field \"onClick[0]\": SetEnabled needs \"arg\": true or false"},
-        BadScene{R"({"objects": [{"name": "A", "tag": "Nonsense"}]})", "object \"A\": unknown tag \"Nonsense\""},
+        BadScene{
+            R"({"objects": [{"name": "A", "components": [{"type": "Holder", "peer": "B"}]}, {"name": "B"}]})",
+            "field \"peer\": object \"B\" lacks a Holder component"},
+        BadScene{
+            R"({"objects": [{"name": "A", "components": [{"type": "Button", "onClick": [{"target": "A", "component": "Holder", "op": "Jump"}]}]}]})",
+            "field \"onClick[0]\": unknown operation \"Jump\" on Holder"},
+        BadScene{
+            R"({"objects": [{"name": "A", "components": [{"type": "Button", "onClick": [{"target": "A", "component": "Holder", "op": "Add", "arg": "two"}]}]}]})",
+            "field \"onClick[0].arg\": expected an integer"},
+        BadScene{
+            R"({"objects": [{"name": "A", "components": [{"type": "Button", "onClick": [{"target": "A", "component": "Button", "op": "SetEnabled"}]}]}]})",
+            "field \"onClick[0]\": SetEnabled needs \"arg\": true or false"},
+        BadScene{R"({"objects": [{"name": "A", "tag": "Nonsense"}]})",
+                 "object \"A\": unknown tag \"Nonsense\""},
         BadScene{R"({"objects": [{"name": "A", "template": "Missing"}]})", "no template \"Missing\""},
-        BadScene{R"({"objects": [{"name": "A", "colour": [1, 2, 3]}]})", "object \"A\": unknown key \"colour\""},
+        BadScene{R"({"objects": [{"name": "A", "colour": [1, 2, 3]}]})",
+                 "object \"A\": unknown key \"colour\""},
         BadScene{R"({"objects": [{"name": "A", "position": [1, 2]}]})",
                  "component \"Transform\", field \"position\": expected a 3-vector"}));
 
@@ -136,9 +146,10 @@ TEST(SceneLoad, NamesMatchExactlyAndErrorsEndTheCallback) {
 }
 
 TEST(SceneLoad, BackgroundLoadKeepsTheOldSceneRunning) {
-  test::TestGame game({{"A", R"({"objects": [{"name": "Keep", "components": [{"type": "Holder"}]}, {"name": "Old"}]})"},
-                       {"B", R"({"objects": [{"name": "New"}]})"}},
-                      {"A", "B"});
+  test::TestGame game(
+      {{"A", R"({"objects": [{"name": "Keep", "components": [{"type": "Holder"}]}, {"name": "Old"}]})"},
+       {"B", R"({"objects": [{"name": "New"}]})"}},
+      {"A", "B"});
   ASSERT_TRUE(game.start("A"));
   game.engine().scenes().dontDestroyOnLoad(*game.find("Keep"));
   auto op = game.engine().scenes().loadAsync("B");

@@ -87,5 +87,6 @@ TEST(Ui, SlidersAndPointerHandlers) {
   ui.pointerMove({60, 670});
   ui.pointerMove({70, 670});
   ui.pointerUp({70, 670});
-  EXPECT_EQ(game.component<Clicks>("Canvas/Stick").pointer, (std::vector<std::string>{"down", "drag", "drag", "up"}));
+  EXPECT_EQ(game.component<Clicks>("Canvas/Stick").pointer,
+            (std::vector<std::string>{"down", "drag", "drag", "up"}));
 }

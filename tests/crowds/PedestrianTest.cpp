@@ -29,9 +29,14 @@ TEST(Pedestrian, WalksItsRouteAndStandsAtTheEnd) {
   Transform& man = game.find("Man")->transform();
   auto& animator = game.component<Animator>("Man");
   auto& follower = game.component<PathFollower>("Man");
-  struct Check { int frame; Vec3 at; bool walking; int index; };
-  const Check checks[] = {{8, {0, 0, 2}, true, 0},   {16, {0, 0, 4}, true, 0}, {24, {2, 0, 4}, true, 1},
-                          {40, {4, 0, 2}, true, 2},  {48, {4, 0, 0}, true, 2}, {49, {4, 0, 0}, false, 3},
+  struct Check {
+    int frame;
+    Vec3 at;
+    bool walking;
+    int index;
+  };
+  const Check checks[] = {{8, {0, 0, 2}, true, 0},  {16, {0, 0, 4}, true, 0}, {24, {2, 0, 4}, true, 1},
+                          {40, {4, 0, 2}, true, 2}, {48, {4, 0, 0}, true, 2}, {49, {4, 0, 0}, false, 3},
                           {60, {4, 0, 0}, false, 3}};
   int frame = 0;
   for (const Check& c : checks) {
@@ -73,7 +78,8 @@ TEST(Pedestrian, EachSwitchStopsItsPart) {
     EXPECT_EQ(game.component<Animator>("Man").getBool("Walk"), c.walking) << c.off;
     if (std::string(c.off) == "PathFollower") {
       game.frames(8, kDt);
-      EXPECT_LT(Vec3::distance(game.find("Man")->transform().position(), {0, 0, 6}), 1e-4f) << "past A, off its route";
+      EXPECT_LT(Vec3::distance(game.find("Man")->transform().position(), {0, 0, 6}), 1e-4f)
+          << "past A, off its route";
     }
   }
 }

@@ -31,7 +31,8 @@ std::string scene(const std::string& lane) {
      "children": [{"name": "P0", "position": [0, 0, 30]}, {"name": "P1", "position": [30, 0, 30]},
                   {"name": "P2", "position": [30, 0, 0]}, {"name": "P3", "position": [0, 0, 0]}]},
     {"name": "Car", "position": [0, 0.5, 0], "components": [{"type": "Rigidbody", "mass": 1000},
-      {"type": "BoxCollider", "size": [2, 1, 4]}, {"type": "TrafficCar", )" + lane + R"(}]}]})";
+      {"type": "BoxCollider", "size": [2, 1, 4]}, {"type": "TrafficCar", )" +
+         lane + R"(}]}]})";
 }
 
 }  // namespace

@@ -43,13 +43,15 @@ TEST_P(Layout, ButtonsStayOnScreenAndApart) {
       walk(*root, [&](GameObject& g) {
         if (!g.getComponent<Button>()) return;
         const Rect r = g.getComponent<RectTransform>()->screenRect();
-        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= screen.x + 0.5f && r.y + r.height <= screen.y + 0.5f)
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= screen.x + 0.5f &&
+                    r.y + r.height <= screen.y + 0.5f)
             << scene << ": " << g.path() << " leaves the " << screen.x << "x" << screen.y << " screen";
         Transform* parent = g.transform().parent();
         if (!parent) return;
         for (Transform* sibling : parent->children()) {
           GameObject& s = sibling->gameObject();
-          if (&s == &g || !s.getComponent<Button>() || s.transform().siblingIndex() < g.transform().siblingIndex())
+          if (&s == &g || !s.getComponent<Button>() ||
+              s.transform().siblingIndex() < g.transform().siblingIndex())
             continue;
           // Two states of one button (music on and off) share a place on purpose.
           if (s.activeSelf() != g.activeSelf()) continue;
@@ -62,4 +64,6 @@ TEST_P(Layout, ButtonsStayOnScreenAndApart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, Layout, ::testing::Values(Vec2{1280, 720}, Vec2{2340, 1080}),
-                         [](const auto& info) { return info.index == 0 ? std::string("Wide") : std::string("Phone"); });
+                         [](const auto& info) {
+                           return info.index == 0 ? std::string("Wide") : std::string("Phone");
+                         });

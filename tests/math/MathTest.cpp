@@ -19,11 +19,10 @@ TEST(Math, EulerAnglesRoundTripAndRotateTheLeftHandedWay) {
     Vec3 forward;
   };
   const Case cases[] = {
-      {{0, 90, 0}, {1, 0, 0}},     // yaw right
-      {{0, -90, 0}, {-1, 0, 0}},   // yaw left
-      {{90, 0, 0}, {0, -1, 0}},    // pitch down
-      {{0, 180, 0}, {0, 0, -1}},
-      {{30, 45, 10}, Quat::euler(30, 45, 10) * Vec3::forward()},
+      {{0, 90, 0}, {1, 0, 0}},    // yaw right
+      {{0, -90, 0}, {-1, 0, 0}},  // yaw left
+      {{90, 0, 0}, {0, -1, 0}},   // pitch down
+      {{0, 180, 0}, {0, 0, -1}}, {{30, 45, 10}, Quat::euler(30, 45, 10) * Vec3::forward()},
   };
   for (const auto& c : cases) {
     Quat q = Quat::euler(c.euler);
@@ -33,7 +32,8 @@ TEST(Math, EulerAnglesRoundTripAndRotateTheLeftHandedWay) {
   }
   expectNear(Quat::euler(350, 0, 0).eulerAngles(), {350, 0, 0}, 1e-3f);
   // Roll is applied first, then pitch, then yaw.
-  expectNear(Quat::euler(0, 90, 90) * Vec3::up(), Quat::euler(0, 90, 0) * (Quat::euler(0, 0, 90) * Vec3::up()));
+  expectNear(Quat::euler(0, 90, 90) * Vec3::up(),
+             Quat::euler(0, 90, 0) * (Quat::euler(0, 0, 90) * Vec3::up()));
 }
 
 TEST(Math, LookRotationSlerpAndRotateTowards) {
@@ -47,11 +47,11 @@ TEST(Math, LookRotationSlerpAndRotateTowards) {
 }
 
 TEST(Math, ScalarHelpers) {
-  EXPECT_FLOAT_EQ(floatRemainder(-7.5f, 60.0f), -7.5f);          // keeps the dividend's sign
-  EXPECT_FLOAT_EQ(ieeeRemainder(5.0f, 2.0f), 1.0f);     // 5/2 rounds to 2 (even)
-  EXPECT_FLOAT_EQ(ieeeRemainder(7.0f, 2.0f), -1.0f);    // 7/2 rounds to 4 (even)
+  EXPECT_FLOAT_EQ(floatRemainder(-7.5f, 60.0f), -7.5f);  // keeps the dividend's sign
+  EXPECT_FLOAT_EQ(ieeeRemainder(5.0f, 2.0f), 1.0f);      // 5/2 rounds to 2 (even)
+  EXPECT_FLOAT_EQ(ieeeRemainder(7.0f, 2.0f), -1.0f);     // 7/2 rounds to 4 (even)
   EXPECT_FLOAT_EQ(deltaAngle(350.0f, 10.0f), 20.0f);
-  EXPECT_FLOAT_EQ(deltaAngle(10.0f, 190.0f), 180.0f);   // (-180, 180]
+  EXPECT_FLOAT_EQ(deltaAngle(10.0f, 190.0f), 180.0f);  // (-180, 180]
   EXPECT_FLOAT_EQ(lerp(0, 10, 1.5f), 10.0f);
   // The spring approaches without overshooting and settles on the target.
   float v = 0, x = 0;

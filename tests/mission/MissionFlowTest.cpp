@@ -84,7 +84,8 @@ TEST(MissionSetup, BadgesFollowTheirFlags) {
   FlagsOff restore;
   {
     test::Mission m(0, 1);
-    for (int k = 0; k < 14; ++k) EXPECT_FALSE(GameManger::instance->addimages[k]->activeSelf()) << "all off: badge " << k;
+    for (int k = 0; k < 14; ++k)
+      EXPECT_FALSE(GameManger::instance->addimages[k]->activeSelf()) << "all off: badge " << k;
   }
   CallAds::controladdimage = true;
   CallAds::timeaddimage = true;
@@ -146,7 +147,8 @@ TEST(Completion, UnlockWalkWithAndWithoutALiveLevelList) {
   // A level list of five buttons that survives into the mission.
   GameObject& list = m.engine().scenes().create("LevelList");
   auto& levels = list.addComponent<LevelSelection>();
-  for (int i = 0; i < 5; ++i) levels.LevelButton.push_back(&m.engine().scenes().create("Button" + std::to_string(i)));
+  for (int i = 0; i < 5; ++i)
+    levels.LevelButton.push_back(&m.engine().scenes().create("Button" + std::to_string(i)));
   m.store().setInt("levvvel0", 7);
   m.store().setInt("levvvel4", 1);
   m.gm().Complete();
@@ -169,7 +171,8 @@ TEST(Completion, UnlockWalkWithAndWithoutALiveLevelList) {
 }
 
 TEST(LevelTimer, TextFormat) {
-  const std::pair<float, const char*> cases[] = {{75.5f, "1:15"}, {600.0f, "10:00"}, {59.99f, "0:59"}, {0.5f, "0:00"}};
+  const std::pair<float, const char*> cases[] = {
+      {75.5f, "1:15"}, {600.0f, "10:00"}, {59.99f, "0:59"}, {0.5f, "0:00"}};
   for (auto [seconds, text] : cases) EXPECT_EQ(LevelTimer::format(seconds), text) << seconds;
 }
 
@@ -220,7 +223,8 @@ TEST(Failure, TheSixthObstacleHitFailsOnceAndTakesFifty) {
   }
   auto& lives = *m.object("Vehicles/Ambulance").getComponent<CollionCOunt>();
   EXPECT_EQ(lives.collisionCount, 6) << "counting stops at the last icon";
-  for (int i = 0; i < 6; ++i) EXPECT_FALSE(m.object("HUD/RccCanvas/Lives/Life" + std::to_string(i)).activeSelf());
+  for (int i = 0; i < 6; ++i)
+    EXPECT_FALSE(m.object("HUD/RccCanvas/Lives/Life" + std::to_string(i)).activeSelf());
   EXPECT_TRUE(m.object("HUD/RedPannel").activeSelf());
   EXPECT_TRUE(m.active("HUD/YouLossPannel"));
   m.seconds(2.1f);
@@ -301,7 +305,9 @@ TEST(Interruptions, RefuelPanel) {
 TEST(OnScreenControls, TheCraneLevelCanBeFinishedByTouchAlone) {
   test::Mission m(4);
   auto& ui = m.host->ui;
-  auto centre = [&](const std::string& path) { return m.object(path).getComponent<RectTransform>()->screenRect().center(); };
+  auto centre = [&](const std::string& path) {
+    return m.object(path).getComponent<RectTransform>()->screenRect().center();
+  };
   auto hold = [&](const std::string& path, float seconds) {
     ui.pointerDown(centre(path));
     m.seconds(seconds);

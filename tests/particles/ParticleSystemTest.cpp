@@ -11,14 +11,15 @@ namespace {
 constexpr float kDt = 0.125f;
 
 std::string oneSystem(const std::string& fields, const std::string& objectFields = "") {
-  return R"({"objects": [{"name": "Fx", )" + objectFields + R"("components": [{"type": "ParticleSystem", )" + fields +
-         "}]}]}";
+  return R"({"objects": [{"name": "Fx", )" + objectFields + R"("components": [{"type": "ParticleSystem", )" +
+         fields + "}]}]}";
 }
 
 }  // namespace
 
 TEST(Particles, EmitsBurstsAndRateDiesOfAgeAndReportsNewestFirst) {
-  test::TestGame game("S", oneSystem(R"("emissionRate": 8, "burst": 3, "startLifetime": 1, "startSpeed": 1)"));
+  test::TestGame game("S",
+                      oneSystem(R"("emissionRate": 8, "burst": 3, "startLifetime": 1, "startSpeed": 1)"));
   ASSERT_TRUE(game.start("S"));
   auto& fx = game.component<ParticleSystem>("Fx");
   EXPECT_TRUE(fx.isPlaying());
@@ -58,9 +59,10 @@ TEST(Particles, MaxParticlesCapsEmission) {
 
 TEST(Particles, ConeJetFollowsForwardAndFallsUnderGravity) {
   // Pointing along +X; 10 degrees of spread; gravity at full strength.
-  test::TestGame game("S", oneSystem(R"("emissionRate": 40, "startSpeed": 10, "coneAngle": 10, "gravityModifier": 1,
+  test::TestGame game(
+      "S", oneSystem(R"("emissionRate": 40, "startSpeed": 10, "coneAngle": 10, "gravityModifier": 1,
                                         "simulationSpace": "World")",
-                                     R"("position": [0, 2, 0], "rotation": [0, 90, 0], )"));
+                     R"("position": [0, 2, 0], "rotation": [0, 90, 0], )"));
   ASSERT_TRUE(game.start("S"));
   game.frames(8, kDt);
   const std::vector<Particle> jet = game.component<ParticleSystem>("Fx").particles();
@@ -93,8 +95,9 @@ TEST(Particles, LocalParticlesRideAlongAndWorldParticlesStay) {
 }
 
 TEST(Particles, SphereSpreadsEveryWayFromInsideItsRadius) {
-  test::TestGame game("S", oneSystem(R"("shape": "Sphere", "radius": 0.5, "emissionRate": 0, "burst": 200, "startSpeed": 2)",
-                                     R"("position": [0, 10, 0], )"));
+  test::TestGame game(
+      "S", oneSystem(R"("shape": "Sphere", "radius": 0.5, "emissionRate": 0, "burst": 200, "startSpeed": 2)",
+                     R"("position": [0, 10, 0], )"));
   ASSERT_TRUE(game.start("S"));
   game.frames(1, kDt);
   int octants[8] = {};

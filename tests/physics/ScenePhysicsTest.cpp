@@ -42,7 +42,8 @@ TEST(ScenePhysics, FallingBallCrossesTheTriggerAndLands) {
   game.frames(150, 0.02f);
   EXPECT_NEAR(game.find("Ball")->transform().position().y, 0.5f, 0.05f) << "rests on the ground";
   EXPECT_EQ(game.component<ContactLog>("Ball").events,
-            (std::vector<std::string>{"trigger-enter Zone", "trigger-stay Zone", "trigger-exit Zone", "hit Ground/Obstacle"}));
+            (std::vector<std::string>{"trigger-enter Zone", "trigger-stay Zone", "trigger-exit Zone",
+                                      "hit Ground/Obstacle"}));
   EXPECT_EQ(game.component<ContactLog>("Zone").events,
             (std::vector<std::string>{"trigger-enter Ball", "trigger-stay Ball", "trigger-exit Ball"}));
   EXPECT_EQ(game.component<ContactLog>("Ground").events, (std::vector<std::string>{"hit Ball/Untagged"}));
@@ -55,7 +56,8 @@ TEST(ScenePhysics, DestroyedInsideACallbackGetsNoMore) {
   Ref<ContactLog> zone = &game.component<ContactLog>("Zone");
   game.frames(150, 0.02f);
   EXPECT_FALSE(zone);
-  EXPECT_EQ(game.component<ContactLog>("Ball").events, (std::vector<std::string>{"trigger-enter Zone", "hit Ground/Obstacle"}));
+  EXPECT_EQ(game.component<ContactLog>("Ball").events,
+            (std::vector<std::string>{"trigger-enter Zone", "hit Ground/Obstacle"}));
 }
 
 TEST(ScenePhysics, HighDragHoldsABodyAndRaysRespectMasks) {
@@ -112,10 +114,12 @@ TEST(ScenePhysics, MeshAndTerrainGroundCarryABody) {
   const Case cases[] = {
       // The box primitive scaled to a 10 x 1 x 10 slab: its top is at 0.5.
       {R"({"name": "Ground", "scale": [10, 1, 10], "components": [{"type": "MeshRenderer", "mesh": "Box"},
-                                                                {"type": "MeshCollider"}]})", 0.5f},
+                                                                {"type": "MeshCollider"}]})",
+       0.5f},
       // A 3 x 3 grid of heights 2 under the ball.
       {R"({"name": "Ground", "position": [-2, 0, -2], "components": [{"type": "TerrainCollider", "gridWidth": 3,
-          "gridDepth": 3, "cellSize": 2, "heights": [2, 2, 2, 2, 2, 2, 2, 2, 2]}]})", 2.0f},
+          "gridDepth": 3, "cellSize": 2, "heights": [2, 2, 2, 2, 2, 2, 2, 2, 2]}]})",
+       2.0f},
   };
   for (const Case& c : cases) {
     test::TestGame game("S", std::string(R"({"objects": [)") + c.ground + R"(,

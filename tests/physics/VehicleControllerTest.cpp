@@ -103,8 +103,8 @@ TEST(VehicleController, EachControlSchemeSteersWithItsOwnInput) {
     ControlType type;
     const char* axis;  // the on-screen input of that scheme; tilt uses the device's acceleration
   };
-  for (Case c : {Case{ControlType::TouchButtons, "TouchSteer"}, Case{ControlType::SteeringWheel, "WheelSteer"},
-                 Case{ControlType::Tilt, nullptr}}) {
+  for (Case c : {Case{ControlType::TouchButtons, "TouchSteer"},
+                 Case{ControlType::SteeringWheel, "WheelSteer"}, Case{ControlType::Tilt, nullptr}}) {
     Drive d;
     d.game.engine().vehicles().setControlType(c.type);
     if (c.axis)
@@ -112,7 +112,8 @@ TEST(VehicleController, EachControlSchemeSteersWithItsOwnInput) {
     else
       d.game.engine().input().setAcceleration({0.5f, 0, 0});
     d.run(3.0f, 1.0f);
-    EXPECT_GT(d.game.find("Car")->transform().position().x, 2.0f) << "turns right, scheme " << static_cast<int>(c.type);
+    EXPECT_GT(d.game.find("Car")->transform().position().x, 2.0f)
+        << "turns right, scheme " << static_cast<int>(c.type);
   }
   // Another scheme's input does nothing.
   Drive d;

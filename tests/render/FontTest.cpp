@@ -57,7 +57,8 @@ TEST_F(FontTest, LayoutAlignsTheBlockInsideItsRect) {
     Align h;
     VAlign v;
   };
-  for (Case c : {Case{Align::Left, VAlign::Top}, Case{Align::Center, VAlign::Middle}, Case{Align::Right, VAlign::Bottom}}) {
+  for (Case c : {Case{Align::Left, VAlign::Top}, Case{Align::Center, VAlign::Middle},
+                 Case{Align::Right, VAlign::Bottom}}) {
     const TextLayout lay = font->layout("Level 3", 24, box, c.h, c.v, false);
     ASSERT_EQ(lay.quads.size(), 6u) << "one quad per visible glyph, none for the space";
     float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
@@ -123,6 +124,8 @@ TEST_F(FontTest, AtlasHasTheGlyphsTheGameUses) {
 TEST(Utf8, DecodesMultiByteSequencesAndReplacesBrokenOnes) {
   EXPECT_EQ(decodeUtf8("A\xC3\xA9\xE2\x82\xAC"), (std::vector<uint32_t>{'A', 0xE9, 0x20AC}));
   EXPECT_EQ(decodeUtf8("\xF0\x9F\x9A\x91"), (std::vector<uint32_t>{0x1F691}));
-  EXPECT_EQ(decodeUtf8("a\xFF" "b"), (std::vector<uint32_t>{'a', '?', 'b'}));
+  EXPECT_EQ(decodeUtf8("a\xFF"
+                       "b"),
+            (std::vector<uint32_t>{'a', '?', 'b'}));
   EXPECT_EQ(decodeUtf8("\xE2\x82"), (std::vector<uint32_t>{'?', '?'}));
 }

@@ -25,7 +25,8 @@ class GlTest : public ::testing::Test {
       badEnvironment_ = true;
       return;
     }
-    window_ = window::Window::createOffscreen(kWidth, kHeight, gles_ ? window::GlApi::Es : window::GlApi::Core);
+    window_ =
+        window::Window::createOffscreen(kWidth, kHeight, gles_ ? window::GlApi::Es : window::GlApi::Core);
     if (window_)
       renderer_ = Renderer::create(&error_);
     else
@@ -69,7 +70,9 @@ class GlTest : public ::testing::Test {
   }
 
   // Pixel in UI/GL orientation: (0, 0) is the bottom-left corner.
-  static Rgba8 at(const Image& img, int x, int yFromBottom) { return img.at(x, img.height - 1 - yFromBottom); }
+  static Rgba8 at(const Image& img, int x, int yFromBottom) {
+    return img.at(x, img.height - 1 - yFromBottom);
+  }
 
  private:
   static inline std::unique_ptr<window::Window> window_;

@@ -34,7 +34,7 @@ TEST(Images, ProceduralTexturesHaveTheirPattern) {
   EXPECT_EQ(c.at(8, 8), (Rgba8{255, 255, 255, 255}));
 
   const Image g = texture::gradient(Color::black(), Color::white(), 2, 11);
-  EXPECT_EQ(g.at(0, 0).r, 255);   // top row is the top colour
+  EXPECT_EQ(g.at(0, 0).r, 255);  // top row is the top colour
   EXPECT_EQ(g.at(0, 10).r, 0);
   EXPECT_NEAR(g.at(1, 5).r, 128, 1);
 

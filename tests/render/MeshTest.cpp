@@ -57,7 +57,8 @@ TEST(Meshes, PrimitivesHaveEngineSizesUnitNormalsAndOutwardWinding) {
     // Each non-degenerate triangle's face normal agrees with its vertex normals.
     int wrong = 0;
     for (size_t i = 0; i < m.indices.size(); i += 3) {
-      const Vertex &a = m.vertices[m.indices[i]], &bb = m.vertices[m.indices[i + 1]], &cc = m.vertices[m.indices[i + 2]];
+      const Vertex &a = m.vertices[m.indices[i]], &bb = m.vertices[m.indices[i + 1]],
+                   &cc = m.vertices[m.indices[i + 2]];
       const Vec3 face = Vec3::cross(bb.position - a.position, cc.position - a.position);
       if (face.length() < 1e-7f) continue;
       if (Vec3::dot(face, a.normal + bb.normal + cc.normal) <= 0) ++wrong;

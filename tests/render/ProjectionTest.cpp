@@ -35,16 +35,22 @@ TEST(Projection, WorldToViewportAndScreenPoints) {
     Vec3 world;
     Vec3 viewport;  // expected
   };
-  Camera yawed = perspectiveCam({5, 0, 0}, Quat::euler(0, 90, 0));  // looks along +X, right is -Z
+  Camera yawed = perspectiveCam({5, 0, 0}, Quat::euler(0, 90, 0));    // looks along +X, right is -Z
   Camera raised = perspectiveCam({0, 10, 0}, Quat::euler(90, 0, 0));  // looks straight down
   const Case cases[] = {
       {"centre ahead", perspectiveCam({}, Quat::identity()), {0, 0, 10}, {0.5f, 0.5f, 10}},
       {"top edge at 45 degrees", perspectiveCam({}, Quat::identity()), {0, 10, 10}, {0.5f, 1.0f, 10}},
-      {"right edge scales with aspect", perspectiveCam({}, Quat::identity()), {10 * aspect, 0, 10}, {1, 0.5f, 10}},
+      {"right edge scales with aspect",
+       perspectiveCam({}, Quat::identity()),
+       {10 * aspect, 0, 10},
+       {1, 0.5f, 10}},
       {"left half", perspectiveCam({}, Quat::identity()), {-5 * aspect, -5, 10}, {0.25f, 0.25f, 10}},
       {"yawed camera, right side is -Z", yawed, {15, 0, -5 * aspect}, {0.75f, 0.5f, 10}},
       {"looking down, +Z is screen up", raised, {0, 0, 5}, {0.5f, 0.75f, 10}},
-      {"behind the camera has negative depth", perspectiveCam({}, Quat::identity()), {0, 0, -3}, {0.5f, 0.5f, -3}},
+      {"behind the camera has negative depth",
+       perspectiveCam({}, Quat::identity()),
+       {0, 0, -3},
+       {0.5f, 0.5f, -3}},
   };
   for (const Case& c : cases) {
     expectNear(worldToViewportPoint(c.cam, W, H, c.world), c.viewport, 1e-4f, c.name);
@@ -128,12 +134,12 @@ TEST(Projection, FrustumCullsSpheresOutsideTheView) {
     bool visible;
   };
   const Case cases[] = {
-      {{0, 0, 10}, 1, true},     {{0, 0, -10}, 1, false},  {{0, 0, 600}, 1, false},
-      {{0, 0, 499}, 5, true},    {{200, 0, 10}, 1, false}, {{200, 0, 10}, 195, true},
-      {{0, -80, 20}, 2, false},  {{0, 0, 0.1f}, 1, true},
+      {{0, 0, 10}, 1, true},    {{0, 0, -10}, 1, false},   {{0, 0, 600}, 1, false},  {{0, 0, 499}, 5, true},
+      {{200, 0, 10}, 1, false}, {{200, 0, 10}, 195, true}, {{0, -80, 20}, 2, false}, {{0, 0, 0.1f}, 1, true},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(f.intersectsSphere(c.c, c.r), c.visible) << c.c.x << "," << c.c.y << "," << c.c.z << " r=" << c.r;
+    EXPECT_EQ(f.intersectsSphere(c.c, c.r), c.visible)
+        << c.c.x << "," << c.c.y << "," << c.c.z << " r=" << c.r;
 }
 
 TEST(Projection, CullingMaskSelectsLayers) {

@@ -20,7 +20,9 @@ class DrawCount : public Behaviour {
 bool near(Rgba8 p, Rgba8 q, int tol = 10) {
   return std::abs(p.r - q.r) <= tol && std::abs(p.g - q.g) <= tol && std::abs(p.b - q.b) <= tol;
 }
-std::string str(Rgba8 p) { return "(" + std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b) + ")"; }
+std::string str(Rgba8 p) {
+  return "(" + std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b) + ")";
+}
 
 const char* kMaterials = R"({
   "Red":   {"shader": "Unlit", "colors": {"_Color": "#ff0000"}},
@@ -33,8 +35,8 @@ const char* kMaterials = R"({
 std::string sceneWith(const std::string& objects, const std::string& cameraFields = "") {
   return R"({"objects": [
     {"name": "Eye", "position": [0, 0, -10], "components": [
-      {"type": "Camera", "clear": "SolidColor", "background": [0, 0, 0, 1])" + cameraFields + R"(}]})" +
-         (objects.empty() ? "" : ", " + objects) + "]}";
+      {"type": "Camera", "clear": "SolidColor", "background": [0, 0, 0, 1])" +
+         cameraFields + R"(}]})" + (objects.empty() ? "" : ", " + objects) + "]}";
 }
 
 class RenderSystemTest : public gfx::testing::GlTest {
@@ -67,7 +69,8 @@ TEST_F(RenderSystemTest, OnlyRenderersACameraSeesAreDrawnAndToldSo) {
                           R"(, "cullingMask": [0])"));
   g->frames(3);
   const gfx::Image img = frame();
-  EXPECT_TRUE(near(at(img, kWidth / 2, kHeight / 2), {255, 0, 0, 255})) << str(at(img, kWidth / 2, kHeight / 2));
+  EXPECT_TRUE(near(at(img, kWidth / 2, kHeight / 2), {255, 0, 0, 255}))
+      << str(at(img, kWidth / 2, kHeight / 2));
   const gfx::Camera eye = [] {
     gfx::Camera c;
     c.position = {0, 0, -10};
@@ -82,8 +85,8 @@ TEST_F(RenderSystemTest, OnlyRenderersACameraSeesAreDrawnAndToldSo) {
     int draws;
     bool visible;
   };
-  for (const Expect& e : {Expect{"Ahead", 3, true}, Expect{"Behind", 0, false}, Expect{"OtherLayer", 0, false},
-                          Expect{"Off", 0, true}}) {
+  for (const Expect& e : {Expect{"Ahead", 3, true}, Expect{"Behind", 0, false},
+                          Expect{"OtherLayer", 0, false}, Expect{"Off", 0, true}}) {
     EXPECT_EQ(g->component<DrawCount>(e.path).draws, e.draws) << e.path;
     EXPECT_EQ(g->component<MeshRenderer>(e.path).isVisible(), e.visible) << e.path;
   }
@@ -101,9 +104,10 @@ TEST_F(RenderSystemTest, OnlyRenderersACameraSeesAreDrawnAndToldSo) {
 TEST_F(RenderSystemTest, SharedMaterialsFollowRunTimeChangesAndBatchTogether) {
   std::string crates;
   for (int i = 0; i < 12; ++i)
-    crates += std::string(i ? "," : "") + R"({"name": "Crate)" + std::to_string(i) + R"(", "position": [)" +
-              std::to_string(i % 4 - 1.5f) + ", " + std::to_string(i / 4 - 1.0f) +
-              R"(, 0], "scale": [0.5, 0.5, 0.5], "components": [{"type": "MeshRenderer", "material": "Red"}]})";
+    crates +=
+        std::string(i ? "," : "") + R"({"name": "Crate)" + std::to_string(i) + R"(", "position": [)" +
+        std::to_string(i % 4 - 1.5f) + ", " + std::to_string(i / 4 - 1.0f) +
+        R"(, 0], "scale": [0.5, 0.5, 0.5], "components": [{"type": "MeshRenderer", "material": "Red"}]})";
   auto g = game(sceneWith(crates));
   g->frames(1);
   const Vec3 first{-1.5f, -1.0f, 0};
@@ -117,7 +121,8 @@ TEST_F(RenderSystemTest, SharedMaterialsFollowRunTimeChangesAndBatchTogether) {
   // A behaviour changing the shared material changes every crate from the next frame.
   g->engine().material("Red")->setColor("_Color", Color::green());
   g->frames(1);
-  EXPECT_TRUE(near(at(frame(), int(p.x), int(p.y)), {0, 255, 0, 255})) << str(at(frame(), int(p.x), int(p.y)));
+  EXPECT_TRUE(near(at(frame(), int(p.x), int(p.y)), {0, 255, 0, 255}))
+      << str(at(frame(), int(p.x), int(p.y)));
   // The tint of one renderer multiplies the material's colour for that crate only.
   g->component<MeshRenderer>("Crate0").color = {0, 0.5f, 0, 1};
   g->frames(1);
@@ -138,7 +143,8 @@ TEST_F(RenderSystemTest, CamerasDrawInDepthOrderIntoTheirViewports) {
                           R"(, "viewport": [0, 0, 1, 0.5])"));
   g->frames(1);
   gfx::Image img = frame();
-  EXPECT_TRUE(near(at(img, 10, 10), {0, 0, 0, 255})) << "bottom half: the main camera " << str(at(img, 10, 10));
+  EXPECT_TRUE(near(at(img, 10, 10), {0, 0, 0, 255}))
+      << "bottom half: the main camera " << str(at(img, 10, 10));
   EXPECT_TRUE(near(at(img, kWidth - 10, kHeight - 10), {0, 0, 255, 255})) << "top right: the corner camera";
   EXPECT_TRUE(near(at(img, 10, kHeight - 10), {255, 255, 0, 255})) << "top left: the camera drawn first";
   g->find("Small")->setActive(true);
@@ -226,13 +232,15 @@ TEST_F(RenderSystemTest, CameraPicturesOnImagesAndFrameOverlays) {
       {"name": "Screen", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
         "sizeDelta": [200, 200]}, {"type": "Image", "sprite": "RadarView"}]}]})"));
   g->frames(1);
-  EXPECT_TRUE(near(at(frame(), 20, 20), {0, 0, 255, 255})) << "the radar's picture " << str(at(frame(), 20, 20));
+  EXPECT_TRUE(near(at(frame(), 20, 20), {0, 0, 255, 255}))
+      << "the radar's picture " << str(at(frame(), 20, 20));
   EXPECT_TRUE(near(centre(), {0, 0, 0, 255}));
 
   g->find("Eye")->addComponent<FrameOverlay>().color = {1, 0, 0, 1};
   g->frames(1);
   const gfx::Image img = frame();
-  EXPECT_TRUE(near(at(img, kWidth / 2, 5), {255, 0, 0, 255})) << "bottom edge " << str(at(img, kWidth / 2, 5));
+  EXPECT_TRUE(near(at(img, kWidth / 2, 5), {255, 0, 0, 255}))
+      << "bottom edge " << str(at(img, kWidth / 2, 5));
   EXPECT_TRUE(near(at(img, kWidth - 5, kHeight / 2), {255, 0, 0, 255})) << "right edge";
   EXPECT_TRUE(near(at(img, kWidth / 2, kHeight / 2), {0, 0, 0, 255})) << "the middle stays clear";
   EXPECT_EQ(g->errorLines(), 0);

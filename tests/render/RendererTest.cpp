@@ -51,10 +51,11 @@ TEST_F(GlTest, RedQuadOnBlackAppearsWhereTheCameraProjectsIt) {
   noMsaa.msaaSamples = 0;
   QualitySettings msaaHalf = QualitySettings::forLevel(2);
   msaaHalf.renderScale = 0.5f;
-  const std::pair<std::string, QualitySettings> settings[] = {
-      {"quality 0", QualitySettings::forLevel(0)}, {"quality 1", QualitySettings::forLevel(1)},
-      {"quality 2 without MSAA", noMsaa}, {"quality 2", QualitySettings::forLevel(2)},
-      {"4x MSAA at half size", msaaHalf}};
+  const std::pair<std::string, QualitySettings> settings[] = {{"quality 0", QualitySettings::forLevel(0)},
+                                                              {"quality 1", QualitySettings::forLevel(1)},
+                                                              {"quality 2 without MSAA", noMsaa},
+                                                              {"quality 2", QualitySettings::forLevel(2)},
+                                                              {"4x MSAA at half size", msaaHalf}};
   for (const auto& [name, quality] : settings) {
     SCOPED_TRACE(name);
     r().setQuality(quality);
@@ -68,9 +69,12 @@ TEST_F(GlTest, RedQuadOnBlackAppearsWhereTheCameraProjectsIt) {
     const Vec3 lo = worldToScreenPoint(cam, kWidth, kHeight, {1, 0, 0});
     const Vec3 hi = worldToScreenPoint(cam, kWidth, kHeight, {3, 2, 0});
     const Vec3 mid = (lo + hi) * 0.5f;
-    EXPECT_TRUE(near(at(img, int(mid.x), int(mid.y)), {255, 0, 0, 255})) << str(at(img, int(mid.x), int(mid.y)));
-    EXPECT_TRUE(near(at(img, int(lo.x) + 3, int(lo.y) + 3), {255, 0, 0, 255})) << "inside the bottom-left corner";
-    EXPECT_TRUE(near(at(img, int(hi.x) - 3, int(hi.y) - 3), {255, 0, 0, 255})) << "inside the top-right corner";
+    EXPECT_TRUE(near(at(img, int(mid.x), int(mid.y)), {255, 0, 0, 255}))
+        << str(at(img, int(mid.x), int(mid.y)));
+    EXPECT_TRUE(near(at(img, int(lo.x) + 3, int(lo.y) + 3), {255, 0, 0, 255}))
+        << "inside the bottom-left corner";
+    EXPECT_TRUE(near(at(img, int(hi.x) - 3, int(hi.y) - 3), {255, 0, 0, 255}))
+        << "inside the top-right corner";
     EXPECT_TRUE(near(at(img, int(lo.x) - 4, int(mid.y)), {0, 0, 0, 255})) << "left of the quad";
     EXPECT_TRUE(near(at(img, int(hi.x) + 4, int(mid.y)), {0, 0, 0, 255})) << "right of the quad";
     EXPECT_TRUE(near(at(img, int(mid.x), int(hi.y) + 4), {0, 0, 0, 255})) << "above the quad";
@@ -93,14 +97,16 @@ TEST_F(GlTest, SkyCrossFadesItsTwoCubemapsAndRotates) {
     float lerp;
     Rgba8 expected;
   };
-  for (Case c : {Case{0.0f, {255, 0, 0, 255}}, Case{0.5f, {128, 0, 128, 255}}, Case{1.0f, {0, 0, 255, 255}}}) {
+  for (Case c :
+       {Case{0.0f, {255, 0, 0, 255}}, Case{0.5f, {128, 0, 128, 255}}, Case{1.0f, {0, 0, 255, 255}}}) {
     r().material(light.skybox).set("_Lerp", c.lerp);
     r().beginFrame(kWidth, kHeight);
     r().addCamera(cam);
     r().endFrame();
     const Image img = frame();
     for (Vec2 p : {Vec2{5, 5}, Vec2{kWidth / 2.0f, kHeight / 2.0f}, Vec2{kWidth - 5.0f, kHeight - 5.0f}})
-      EXPECT_TRUE(near(at(img, int(p.x), int(p.y)), c.expected, 3)) << "lerp " << c.lerp << " got " << str(at(img, int(p.x), int(p.y)));
+      EXPECT_TRUE(near(at(img, int(p.x), int(p.y)), c.expected, 3))
+          << "lerp " << c.lerp << " got " << str(at(img, int(p.x), int(p.y)));
   }
 
   // Rotating by +90 degrees turns the sky clockwise seen from above: what was on the left (-X)
@@ -253,30 +259,37 @@ TEST_F(GlTest, SolidUiRectsSpareTheSceneUnderThemWithoutChangingThePicture) {
     r().addCamera(mirror);
     r().submit({r().mesh(Primitive::Quad), Mat4::scale({20, 20, 1}), checkered});
     for (const Rect& rc : {bar, bottom, box}) {
-      if (solid) r().ui().rect(rc, Color::green());
-      else r().ui().image(rc, white, Color::green());
+      if (solid)
+        r().ui().rect(rc, Color::green());
+      else
+        r().ui().image(rc, white, Color::green());
     }
     r().ui().pushClip(clip);
-    if (solid) r().ui().rect({120, 100, 200, 40}, Color::black());
-    else r().ui().image({120, 100, 200, 40}, white, Color::black());
+    if (solid)
+      r().ui().rect({120, 100, 200, 40}, Color::black());
+    else
+      r().ui().image({120, 100, 200, 40}, white, Color::black());
     r().ui().popClip();
     r().endFrame();
     EXPECT_EQ(r().lastGlError(), "");
     return frame();
   };
-  for (const SceneScale& c : {SceneScale{"full", 1.0f, false}, SceneScale{"half, nearest", 0.5f, true},
-                              SceneScale{"0.75, nearest", 0.75f, true}, SceneScale{"0.7, linear", 0.7f, false}}) {
+  for (const SceneScale& c :
+       {SceneScale{"full", 1.0f, false}, SceneScale{"half, nearest", 0.5f, true},
+        SceneScale{"0.75, nearest", 0.75f, true}, SceneScale{"0.7, linear", 0.7f, false}}) {
     r().setQuality(c.quality());
     const Image textured = draw(false);
     EXPECT_EQ(r().stats().uiMasked, 0) << c.name;
     const Image solid = draw(true);
     EXPECT_EQ(r().stats().uiMasked, 4) << c.name << ": the bars, the box and the clipped rect";
     int differing = 0;
-    for (size_t i = 0; i < solid.pixels.size(); ++i) differing += !near(solid.pixels[i], textured.pixels[i], 0);
+    for (size_t i = 0; i < solid.pixels.size(); ++i)
+      differing += !near(solid.pixels[i], textured.pixels[i], 0);
     EXPECT_EQ(differing, 0) << c.name;
     EXPECT_TRUE(near(at(solid, 60, 60), {0, 255, 0, 255})) << c.name << ": the rect itself";
     const Image rt = r().readTexture(target);
-    EXPECT_FALSE(near(rt.at(16, 40), {0, 0, 0, 255})) << c.name << ": a render texture's camera is not masked";
+    EXPECT_FALSE(near(rt.at(16, 40), {0, 0, 0, 255}))
+        << c.name << ": a render texture's camera is not masked";
   }
 }
 
@@ -313,18 +326,20 @@ TEST_F(GlTest, AVeilOverTheWholeScreenLooksTheSameShadedInAsBlendedOver) {
     for (const Camera& c : {sky, side, mirror}) r().addCamera(c);
     r().submit({r().mesh(Primitive::Box), Mat4::trs({-1, 0, 0}, Quat::euler(30, 40, 0), {3, 3, 3}), orange});
     r().submit({r().mesh(Primitive::Quad), Mat4::trs({0.5f, 0, -3}, Quat::identity(), {4, 4, 1}), green});
-    r().ui().rect({10, 10, 40, 30}, Color::red());           // under the veil: opaque,
+    r().ui().rect({10, 10, 40, 30}, Color::red());               // under the veil: opaque,
     r().ui().image({60, 10, 40, 30}, checker, {1, 1, 1, 0.6f});  // blended,
-    r().ui().image({110, 10, 40, 40}, target);                // and a render texture
-    if (plainVeil) r().ui().rect({0, 0, float(kWidth), float(kHeight)}, dim);
-    else r().ui().image({0, 0, float(kWidth), float(kHeight)}, white, dim);
+    r().ui().image({110, 10, 40, 40}, target);                   // and a render texture
+    if (plainVeil)
+      r().ui().rect({0, 0, float(kWidth), float(kHeight)}, dim);
+    else
+      r().ui().image({0, 0, float(kWidth), float(kHeight)}, white, dim);
     r().ui().rect({200, 120, 60, 30}, {0.2f, 0.55f, 0.9f, 0.8f});  // over it
     r().endFrame();
     EXPECT_EQ(r().lastGlError(), "");
     return frame();
   };
-  for (const SceneScale& c :
-       {SceneScale{"full", 1.0f, false}, SceneScale{"half, nearest", 0.5f, true}, SceneScale{"0.7, linear", 0.7f, false}}) {
+  for (const SceneScale& c : {SceneScale{"full", 1.0f, false}, SceneScale{"half, nearest", 0.5f, true},
+                              SceneScale{"0.7, linear", 0.7f, false}}) {
     r().setQuality(c.quality());
     const Image blended = draw(false);
     EXPECT_EQ(r().stats().uiVeils, 0) << c.name;
@@ -374,7 +389,8 @@ TEST_F(GlTest, FlatFacesLitPerVertexLookAsLitPerPixel) {
   const Image perVertex = draw(flatBox, flatPlane), perPixel = draw(box, ground);
   EXPECT_LE(worstDifference(perVertex, perPixel), 1);
   const Vec3 shadowSide = worldToScreenPoint(cam, kWidth, kHeight, {-2.0f, 0, 1.0f});
-  EXPECT_LT(at(perVertex, int(shadowSide.x), int(shadowSide.y)).r, at(perVertex, 20, 20).r) << "the box's shadow";
+  EXPECT_LT(at(perVertex, int(shadowSide.x), int(shadowSide.y)).r, at(perVertex, 20, 20).r)
+      << "the box's shadow";
 }
 
 TEST_F(GlTest, UiDrawsInBottomLeftPixelSpace) {
@@ -454,7 +470,8 @@ TEST_F(GlTest, AShadowFollowsItsCasterAndLeavesNothingBehind) {
     r().beginFrame(kWidth, kHeight);
     r().addCamera(cam);
     r().submit({r().mesh(Primitive::Plane), Mat4::scale({3, 1, 3}), grey, 0, false});
-    r().submit({r().mesh(Primitive::Box), Mat4::trs(box + Vec3{0, 3, 0}, Quat::identity(), {2, 0.5f, 2}), grey});
+    r().submit(
+        {r().mesh(Primitive::Box), Mat4::trs(box + Vec3{0, 3, 0}, Quat::identity(), {2, 0.5f, 2}), grey});
     r().endFrame();
     ASSERT_EQ(r().lastGlError(), "");
     const Image img = frame();
@@ -476,13 +493,15 @@ TEST_F(GlTest, DenseFogHidesDistantObjectsInTheFogColour) {
     FogMode mode;
     float density;
   };
-  for (Case c : {Case{FogMode::Linear, 0}, Case{FogMode::Exponential, 0.08f}, Case{FogMode::ExponentialSquared, 0.05f}}) {
+  for (Case c : {Case{FogMode::Linear, 0}, Case{FogMode::Exponential, 0.08f},
+                 Case{FogMode::ExponentialSquared, 0.05f}}) {
     Lighting light;
     light.fog = {true, c.mode, fogColor, c.density, 1.0f, 30.0f};
     r().setLighting(light);
     r().beginFrame(kWidth, kHeight);
     r().addCamera(frontCamera());
-    r().submit({r().mesh(Primitive::Box), Mat4::trs({-2, 0, -5}, Quat::identity(), {1.5f, 1.5f, 1}), red});  // near
+    r().submit(
+        {r().mesh(Primitive::Box), Mat4::trs({-2, 0, -5}, Quat::identity(), {1.5f, 1.5f, 1}), red});  // near
     r().submit({r().mesh(Primitive::Box), Mat4::trs({6, 0, 80}, Quat::identity(), {20, 20, 1}), red});  // far
     r().endFrame();
     const Image img = frame();
@@ -521,14 +540,16 @@ TEST_F(GlTest, ReflectiveWaterKeywordChangesTheWater) {
   };
   const Rgba8 simple = render(false), reflective = render(true);
   r().setKeyword(kKeywordReflectiveWater, false);
-  EXPECT_GT(reflective.r, simple.r + 40) << "reflects the yellow sky: " << str(simple) << " vs " << str(reflective);
+  EXPECT_GT(reflective.r, simple.r + 40)
+      << "reflects the yellow sky: " << str(simple) << " vs " << str(reflective);
   EXPECT_GT(simple.b, simple.r) << "simple water is blue-green " << str(simple);
 }
 
 TEST_F(GlTest, EveryMaterialKindAndFeatureRendersWithoutGlErrors) {
   Material lit = Material::lit(Color::white());
   lit.set("_MainTex", r().createTexture(texture::checker(Color::white(), {0.6f, 0.6f, 0.6f, 1})));
-  lit.set("_EmissionColor", Color{0.2f, 0, 0, 1}).set("_EmissionMap", r().createTexture(texture::noise(Color::black(), Color::white())));
+  lit.set("_EmissionColor", Color{0.2f, 0, 0, 1})
+      .set("_EmissionMap", r().createTexture(texture::noise(Color::black(), Color::white())));
   lit.set("_Glossiness", 0.7f).set("_MainTex_ST", Vec4{2, 2, 0, 0});
   Material glass;
   glass.shader = ShaderKind::Transparent;
@@ -541,22 +562,26 @@ TEST_F(GlTest, EveryMaterialKindAndFeatureRendersWithoutGlErrors) {
   road.doubleSided = true;
   Material skyMat;
   skyMat.shader = ShaderKind::Sky;
-  skyMat.set("_Cubemap1", r().createCubemap(sky::day({}, 32))).set("_Cubemap2", r().createCubemap(sky::night(32)));
+  skyMat.set("_Cubemap1", r().createCubemap(sky::day({}, 32)))
+      .set("_Cubemap2", r().createCubemap(sky::night(32)));
   skyMat.set("_Lerp", 0.3f).set("_Rotation", 45.0f);
   const MaterialId ids[] = {r().createMaterial(lit), r().createMaterial(glass), r().createMaterial(water),
                             r().createMaterial(road)};
   Lighting light;
   light.skybox = r().createMaterial(skyMat);
   light.fog.enabled = true;
-  light.pointLights = {{{2, 1, 0}, Color::red(), 2, 6}, {{-2, 1, 0}, Color::blue(), 2, 6}, {{0, 1, 3}, Color::white(), 1, 4}};
+  light.pointLights = {
+      {{2, 1, 0}, Color::red(), 2, 6}, {{-2, 1, 0}, Color::blue(), 2, 6}, {{0, 1, 3}, Color::white(), 1, 4}};
   r().setLighting(light);
   const TextureId target = r().createRenderTarget(96, 64);
   Model car;  // a tiny composition: body, cabin, four wheels
   car.parts.push_back({r().mesh(Primitive::Box), Mat4::scale({2, 0.6f, 4}), ids[0]});
-  car.parts.push_back({r().mesh(Primitive::Box), Mat4::trs({0, 0.6f, -0.3f}, Quat::identity(), {1.8f, 0.6f, 2}), ids[1]});
+  car.parts.push_back(
+      {r().mesh(Primitive::Box), Mat4::trs({0, 0.6f, -0.3f}, Quat::identity(), {1.8f, 0.6f, 2}), ids[1]});
   for (int i = 0; i < 4; ++i)
     car.parts.push_back({r().mesh(Primitive::Cylinder),
-                         Mat4::trs({i % 2 ? 1.0f : -1.0f, -0.3f, i / 2 ? 1.3f : -1.3f}, Quat::euler(0, 0, 90), {0.7f, 0.15f, 0.7f}),
+                         Mat4::trs({i % 2 ? 1.0f : -1.0f, -0.3f, i / 2 ? 1.3f : -1.3f}, Quat::euler(0, 0, 90),
+                                   {0.7f, 0.15f, 0.7f}),
                          ids[0], Color::black()});
   const Model baked = r().bakeStatic(car);
   EXPECT_EQ(baked.parts.size(), 3u) << "one merged mesh per material and tint";
@@ -582,14 +607,16 @@ TEST_F(GlTest, EveryMaterialKindAndFeatureRendersWithoutGlErrors) {
       r().addCamera(inset);
       r().addCamera(overlay);
       r().submit({r().mesh(Primitive::Plane), Mat4::translate({0, -1, 0}), ids[3]});
-      r().submit({r().mesh(Primitive::Plane), Mat4::trs({0, -0.9f, 20}, Quat::identity(), {2, 1, 1}), ids[2]});
+      r().submit(
+          {r().mesh(Primitive::Plane), Mat4::trs({0, -0.9f, 20}, Quat::identity(), {2, 1, 1}), ids[2]});
       r().submit(car, Mat4::translate({-3, 0, 0}));
       r().submit(baked, Mat4::translate({3, 0, 0}));
       for (Primitive p : {Primitive::Sphere, Primitive::Capsule, Primitive::Cone, Primitive::Quad})
         r().submit({r().mesh(p), Mat4::translate({static_cast<int>(p) * 1.5f - 6, 1, 4}), ids[0]});
       UiPainter& ui = r().ui();
       ui.image({4, 4, 96, 64}, target);
-      ui.filledImage({110, 4, 40, 40}, r().whiteTexture(), FillMethod::Radial360, 0.7f, 2, true, Color::yellow());
+      ui.filledImage({110, 4, 40, 40}, r().whiteTexture(), FillMethod::Radial360, 0.7f, 2, true,
+                     Color::yellow());
       ButtonLook look;
       ui.button({160, 4, 80, 30}, look, ButtonState::Pressed);
       ui.icon({250, 4, 32, 32}, Icon::Gear, Color::white());
@@ -621,7 +648,8 @@ TEST_F(GlTest, ScreenshotWritesAPngOfTheFrame) {
   ASSERT_EQ(back.width, kWidth);
   ASSERT_EQ(back.height, kHeight);
   EXPECT_TRUE(back.pixels == shown.pixels);
-  EXPECT_EQ(back.at(10, kHeight - 10), (Rgba8{255, 0, 0, 255})) << "bottom rows of the frame are the last rows of the file";
+  EXPECT_EQ(back.at(10, kHeight - 10), (Rgba8{255, 0, 0, 255}))
+      << "bottom rows of the frame are the last rows of the file";
   EXPECT_EQ(back.at(120, kHeight - 70), (Rgba8{0, 0, 255, 255}));
   EXPECT_EQ(back.at(10, 10), (Rgba8{0, 0, 0, 255}));
 }

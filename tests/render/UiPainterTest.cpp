@@ -86,8 +86,8 @@ TEST_F(Painter, BatchesUntilTheTextureClipOrOpacityChanges) {
 TEST_F(Painter, OpaqueRectsAreTheSolidAreasLeftInsideTheirClips) {
   ui.rect({0, 0, 100, 50}, Color::black());
   ui.rect({0, 60, 100, 40}, Color{0, 0, 0, 0.5f});  // translucent
-  ui.image({0, 120, 200, 200}, kPhoto);              // textured
-  ui.rect({300, 0, 10, 100}, Color::red());          // too thin to be worth masking
+  ui.image({0, 120, 200, 200}, kPhoto);             // textured
+  ui.rect({300, 0, 10, 100}, Color::red());         // too thin to be worth masking
   ui.pushClip({250, 0, 40, 40});
   ui.rect({200, 20, 300, 300}, Color::green());
   ui.popClip();
@@ -102,14 +102,14 @@ TEST_F(Painter, VeilsFoldIntoEverythingDrawnBeforeThem) {
   const Color dim{0.1f, 0.2f, 0.3f, 0.6f}, haze{1, 1, 1, 0.25f};
   ui.reset({200, 100});
   ui.rect({10, 10, 20, 20}, Color::red());        // 0: HUD under both veils
-  ui.rect({-5, -5, 210, 110}, dim);                // 1: veil, even when it overhangs the frame
-  ui.image({0, 0, 200, 100}, kPhoto, haze);        // 2: textured: not a veil
-  ui.image({0, 0, 200, 100}, TextureId{}, haze);   // 3: veil
-  ui.rect({0, 0, 200, 99}, dim);                   // 4: leaves a row uncovered
+  ui.rect({-5, -5, 210, 110}, dim);               // 1: veil, even when it overhangs the frame
+  ui.image({0, 0, 200, 100}, kPhoto, haze);       // 2: textured: not a veil
+  ui.image({0, 0, 200, 100}, TextureId{}, haze);  // 3: veil
+  ui.rect({0, 0, 200, 99}, dim);                  // 4: leaves a row uncovered
   ui.pushClip({0, 0, 100, 100});
-  ui.rect({0, 0, 200, 100}, dim);                  // 5: clipped to half the frame
+  ui.rect({0, 0, 200, 100}, dim);  // 5: clipped to half the frame
   ui.popClip();
-  ui.rect({0, 0, 200, 100}, Color{0, 0, 0, 1});   // 6: opaque
+  ui.rect({0, 0, 200, 100}, Color{0, 0, 0, 1});  // 6: opaque
   const auto& cmds = ui.commands();
   ASSERT_EQ(cmds.size(), 7u) << "a veil never shares a command";
   for (size_t i = 0; i < cmds.size(); ++i) EXPECT_EQ(cmds[i].veil, i == 1 || i == 3) << "command " << i;
@@ -144,18 +144,20 @@ TEST_F(Painter, FilledImagesCoverTheirAmountOfTheRect) {
     Vec2 centroidSide;  // sign of the filled part's centre relative to the rect centre (0: any)
   };
   const Case cases[] = {
-      {FillMethod::Horizontal, 0.25f, 0, true, {-1, 0}},  {FillMethod::Horizontal, 0.25f, 1, true, {1, 0}},
-      {FillMethod::Vertical, 0.5f, 0, true, {0, -1}},     {FillMethod::Vertical, 0.1f, 1, true, {0, 1}},
-      {FillMethod::Radial360, 0.25f, 2, true, {1, 1}},    {FillMethod::Radial360, 0.25f, 2, false, {-1, 1}},
-      {FillMethod::Radial360, 0.5f, 0, true, {-1, 0}},    {FillMethod::Radial360, 0.6f, 1, false, {0, 0}},
-      {FillMethod::Radial360, 0.93f, 3, true, {0, 0}},    {FillMethod::Radial360, 1.0f, 0, true, {0, 0}},
+      {FillMethod::Horizontal, 0.25f, 0, true, {-1, 0}}, {FillMethod::Horizontal, 0.25f, 1, true, {1, 0}},
+      {FillMethod::Vertical, 0.5f, 0, true, {0, -1}},    {FillMethod::Vertical, 0.1f, 1, true, {0, 1}},
+      {FillMethod::Radial360, 0.25f, 2, true, {1, 1}},   {FillMethod::Radial360, 0.25f, 2, false, {-1, 1}},
+      {FillMethod::Radial360, 0.5f, 0, true, {-1, 0}},   {FillMethod::Radial360, 0.6f, 1, false, {0, 0}},
+      {FillMethod::Radial360, 0.93f, 3, true, {0, 0}},   {FillMethod::Radial360, 1.0f, 0, true, {0, 0}},
   };
   for (const Case& c : cases) {
     ui.reset();
     ui.filledImage(r, kPhoto, c.method, c.amount, c.origin, c.clockwise);
-    const float expected = c.method == FillMethod::Radial360 ? sampledRadialArea(r, c.amount, c.origin, c.clockwise)
-                                                             : r.width * r.height * c.amount;
-    EXPECT_NEAR(area(), expected, expected * 4e-3f) << int(c.method) << " amount " << c.amount << " origin " << c.origin;
+    const float expected = c.method == FillMethod::Radial360
+                               ? sampledRadialArea(r, c.amount, c.origin, c.clockwise)
+                               : r.width * r.height * c.amount;
+    EXPECT_NEAR(area(), expected, expected * 4e-3f)
+        << int(c.method) << " amount " << c.amount << " origin " << c.origin;
     const Vec2 d = centroid() - r.center();
     if (c.centroidSide.x != 0) {
       EXPECT_GT(d.x * c.centroidSide.x, 0) << int(c.method) << " origin " << c.origin;

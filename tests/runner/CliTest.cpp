@@ -1,10 +1,10 @@
 // The `rescue` program run as a person or a script would: exit statuses and what it prints.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <fstream>
-#include <sys/wait.h>
 
 #include "engine/core/Writers.h"
 #include "engine/store/SqliteStore.h"
@@ -18,7 +18,8 @@ Outcome run(const std::string& args) { return rm::test::runRescue(args); }
 
 // Standard output alone.
 Outcome stdoutOf(const std::string& args) {
-  return rm::test::finishRescue(popen((std::string(RM_RESCUE_EXE) + " " + args + " 2>/dev/null").c_str(), "r"));
+  return rm::test::finishRescue(
+      popen((std::string(RM_RESCUE_EXE) + " " + args + " 2>/dev/null").c_str(), "r"));
 }
 
 std::string script(const rm::test::TempDir& dir, const std::string& text) {
@@ -43,20 +44,26 @@ TEST(Cli, ExitStatusTellsHowTheRunEnded) {
       {"--frames", 2, "rescue: --frames needs a whole number"},
       {"--headless --frames many", 2, "--frames needs a whole number >= 0, not \"many\""},
       {"--bogus", 2, "unknown option \"--bogus\""},
-      {"--headless --frames 1 --size 2340" + save, 2, "--size needs a size WxH from 64x64 to 8192x8192, not \"2340\""},
+      {"--headless --frames 1 --size 2340" + save, 2,
+       "--size needs a size WxH from 64x64 to 8192x8192, not \"2340\""},
       {"--headless", 2, "needs --frames, --seconds or --play"},
       {"--headless --frames 1 --scene demo" + save, 2, "no scene \"demo\" in the build list"},
-      {"--headless --frames 1 --scene SampleScene --level 7" + save, 2, "--level needs a whole number from 0 to 4"},
-      {"--headless --play " + script(dir, "wait 1\nexplode now\n") + save, 2, "run0.play:2: unknown step \"explode\""},
-      {"--headless --scene Demo --play " + script(dir, "wait 1.05\nexpect-text Canvas/CountLabel Count: 9\n") + save, 1,
-       "run1.play:2: expect-text: \"Canvas/CountLabel\" shows \"Count: 1\""},
-      {"--headless --play " + script(dir, "click Canvas/Nothing\n") + save, 1, "no object at path \"Canvas/Nothing\""},
+      {"--headless --frames 1 --scene SampleScene --level 7" + save, 2,
+       "--level needs a whole number from 0 to 4"},
+      {"--headless --play " + script(dir, "wait 1\nexplode now\n") + save, 2,
+       "run0.play:2: unknown step \"explode\""},
+      {"--headless --scene Demo --play " +
+           script(dir, "wait 1.05\nexpect-text Canvas/CountLabel Count: 9\n") + save,
+       1, "run1.play:2: expect-text: \"Canvas/CountLabel\" shows \"Count: 1\""},
+      {"--headless --play " + script(dir, "click Canvas/Nothing\n") + save, 1,
+       "no object at path \"Canvas/Nothing\""},
       {"--headless --play /nonexistent.play" + save, 2, "/nonexistent.play: cannot open the input script"},
       {"--headless --play " + dir.path().string() + save, 2, ": is a directory, not an input script"},
       {"--headless --play " + script(dir, "frames 1\nload NoScene\n") + save, 2,
        ".play:2: load: no scene \"NoScene\" in the build list"},
       {"--headless --play " + script(dir, "wait inf\n") + save, 2, ".play:1: wait: SECONDS must be"},
-      {"--headless --frames 1 --level 2" + save, 2, "--level is for the scene SampleScene (add --scene SampleScene)"},
+      {"--headless --frames 1 --level 2" + save, 2,
+       "--level is for the scene SampleScene (add --scene SampleScene)"},
       {"--headless --frames 1 --log-file /nonexistent-dir/x.log" + save, 2, "--log-file: cannot write"},
   };
   for (const auto& c : cases) {
@@ -95,14 +102,16 @@ TEST(Cli, WindowWithoutDisplaySaysSo) {
 TEST(Cli, PlaythroughSavesAndPrintStoreShowsIt) {
   rm::test::TempDir dir;
   const std::string save = " --save-dir " + (dir / "save").string();
-  Outcome r = run("--headless --scene Demo --play " + std::string(RM_SOURCE_DIR) + "/tests/playthroughs/demo.play" + save);
+  Outcome r = run("--headless --scene Demo --play " + std::string(RM_SOURCE_DIR) +
+                  "/tests/playthroughs/demo.play" + save);
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("Demo: saved count 3"), std::string::npos);
   Outcome p = run("--print-store" + save);
   EXPECT_EQ(p.status, 0);
   EXPECT_EQ(p.out, "demo.count\tint\t3\n");
   // The next run starts from the saved count.
-  Outcome again = run("--headless --scene Demo --play " + script(dir, "frames 1\nexpect-text Canvas/CountLabel Count: 3\n") + save);
+  Outcome again = run("--headless --scene Demo --play " +
+                      script(dir, "frames 1\nexpect-text Canvas/CountLabel Count: 3\n") + save);
   EXPECT_EQ(again.status, 0) << again.out;
 }
 
@@ -142,7 +151,8 @@ TEST(Cli, PrintStoreOnlyReadsAndReports) {
   std::ofstream(save / "store.db", std::ios::trunc) << "not a database at all, but bytes that got in the way";
   Outcome damaged = run("--print-store --save-dir " + save.string());
   EXPECT_EQ(damaged.status, 1);
-  EXPECT_NE(damaged.out.find("rescue: store: " + (save / "store.db").string() + " is damaged"), std::string::npos)
+  EXPECT_NE(damaged.out.find("rescue: store: " + (save / "store.db").string() + " is damaged"),
+            std::string::npos)
       << damaged.out;
   EXPECT_EQ(stdoutOf("--print-store --save-dir " + save.string()).out, "") << "errors go to standard error";
   int files = 0;

@@ -60,8 +60,10 @@ TEST(CliWindow, DrawnRunsRefuseWhatTheyCannotDo) {
       {"--headless" + shot + save, true, "--screenshot needs --frames N or --seconds S"},
       {"--bench-frames 0" + save, true, "--bench-frames needs a whole number >= 1"},
       {"--bench-frames 5 --bench-warmup -1" + save, true, "--bench-warmup needs a whole number >= 0"},
-      {"--headless --frames 2" + shot + save, false, "--screenshot draws in a hidden window, which needs a display"},
-      {"--headless --bench-frames 5" + save, false, "--bench-frames draws in a hidden window, which needs a display"},
+      {"--headless --frames 2" + shot + save, false,
+       "--screenshot draws in a hidden window, which needs a display"},
+      {"--headless --bench-frames 5" + save, false,
+       "--bench-frames draws in a hidden window, which needs a display"},
       {"--gles --headless --frames 2" + shot + save, true, "RM_GLES must be 0 or 1, not \"yes\"", "yes"},
   };
   for (const Case& c : cases) {
@@ -102,10 +104,11 @@ TEST(CliWindow, BenchmarkReportsEachQualityLevelAndPeakMemory) {
   if (!haveDisplay()) GTEST_SKIP() << "no display (the CTest run under xvfb-run has one)";
   rm::test::TempDir dir;
   for (const std::string gles : {"", " --gles"}) {
-    Outcome r = runRescue("--headless --scene Demo --bench-frames 5 --save-dir " + (dir / "save").string() + gles);
+    Outcome r =
+        runRescue("--headless --scene Demo --bench-frames 5 --save-dir " + (dir / "save").string() + gles);
     ASSERT_EQ(r.status, 0) << r.out;
-    for (const char* line : {"bench: Demo, 1280x720, hidden window, 5 frames per quality level, ", "quality 0: ",
-                             "quality 1: ", "quality 2: ", "peak memory (VmHWM): "})
+    for (const char* line : {"bench: Demo, 1280x720, hidden window, 5 frames per quality level, ",
+                             "quality 0: ", "quality 1: ", "quality 2: ", "peak memory (VmHWM): "})
       EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
     // The benchmark's first line ends with the context's GL_VERSION, which says whether it is ES.
     // (Libraries may print their own lines to stderr before it.)
@@ -119,8 +122,10 @@ TEST(CliWindow, BenchmarkReportsEachQualityLevelAndPeakMemory) {
   const std::string keep = oldXdg ? oldXdg : "";
   setenv("XDG_DATA_HOME", (dir / "player").c_str(), 1);
   Outcome r = runRescue("--headless --scene SampleScene --level 2 --bench-frames 3 --bench-warmup 3");
-  if (oldXdg) setenv("XDG_DATA_HOME", keep.c_str(), 1);
-  else unsetenv("XDG_DATA_HOME");
+  if (oldXdg)
+    setenv("XDG_DATA_HOME", keep.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_FALSE(std::filesystem::exists(dir / "player")) << r.out;
 }
@@ -128,14 +133,19 @@ TEST(CliWindow, BenchmarkReportsEachQualityLevelAndPeakMemory) {
 TEST(CliWindow, EverySceneAndLevelDrawsOnOpenGlEs) {
   if (!haveDisplay()) GTEST_SKIP() << "no display (the CTest run under xvfb-run has one)";
   rm::test::TempDir dir;
-  const std::vector<std::string> scenes = {"Splash", "MainMenu", "Demo", "SampleScene --level 0",
-                                           "SampleScene --level 1", "SampleScene --level 2",
-                                           "SampleScene --level 3", "SampleScene --level 4"};
+  const std::vector<std::string> scenes = {"Splash",
+                                           "MainMenu",
+                                           "Demo",
+                                           "SampleScene --level 0",
+                                           "SampleScene --level 1",
+                                           "SampleScene --level 2",
+                                           "SampleScene --level 3",
+                                           "SampleScene --level 4"};
   std::vector<std::string> runs;
   for (size_t i = 0; i < scenes.size(); ++i) {
     const std::string n = std::to_string(i);
-    runs.push_back("--gles --scene " + scenes[i] + " --frames 10 --screenshot " + (dir / (n + ".png")).string() +
-                   " --save-dir " + (dir / ("save" + n)).string());
+    runs.push_back("--gles --scene " + scenes[i] + " --frames 10 --screenshot " +
+                   (dir / (n + ".png")).string() + " --save-dir " + (dir / ("save" + n)).string());
   }
   const std::vector<Outcome> outcomes = rm::test::runRescueTogether(runs);
   for (size_t i = 0; i < scenes.size(); ++i) {

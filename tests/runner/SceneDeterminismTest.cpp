@@ -38,9 +38,9 @@ class DeterminismJetHead : public Behaviour {
 std::string boxes() {
   std::string s;
   for (int i = 0; i < 12; ++i)
-    s += R"({"name": "Box)" + std::to_string(i) + R"(", "position": [)" + std::to_string((i % 4) * 1.3f - 2.0f) + ", " +
-         std::to_string(4.0f + i * 0.9f) + ", " + std::to_string((i / 4) * 1.2f - 1.0f) + R"(], "rotation": [0, )" +
-         std::to_string(i * 17) + R"(, 0],
+    s += R"({"name": "Box)" + std::to_string(i) + R"(", "position": [)" +
+         std::to_string((i % 4) * 1.3f - 2.0f) + ", " + std::to_string(4.0f + i * 0.9f) + ", " +
+         std::to_string((i / 4) * 1.2f - 1.0f) + R"(], "rotation": [0, )" + std::to_string(i * 17) + R"(, 0],
       "components": [{"type": "Rigidbody", "mass": 2}, {"type": "BoxCollider"}, {"type": "DeterminismJournal"}]},)";
   return s;
 }
@@ -48,9 +48,12 @@ std::string boxes() {
 std::string walkers() {
   std::string s;
   for (int i = 0; i < 3; ++i)
-    s += R"({"name": "Walker)" + std::to_string(i) + R"(", "position": [)" + std::to_string(-5 + i) + R"(, 0, -5],
-      "components": [{"type": "Walker", "speed": )" + std::to_string(1.0f + i * 0.4f) + R"(},
-        {"type": "PathFollower", "path": "Route", "index": )" + std::to_string(i) + R"(},
+    s += R"({"name": "Walker)" + std::to_string(i) + R"(", "position": [)" + std::to_string(-5 + i) +
+         R"(, 0, -5],
+      "components": [{"type": "Walker", "speed": )" +
+         std::to_string(1.0f + i * 0.4f) + R"(},
+        {"type": "PathFollower", "path": "Route", "index": )" +
+         std::to_string(i) + R"(},
         {"type": "WalkAnimation"}, {"type": "Animator"},
         {"type": "SphereCollider", "isTrigger": true, "center": [0, 1, 0]}, {"type": "DeterminismJournal"}]},)";
   return s;
@@ -58,7 +61,8 @@ std::string walkers() {
 
 std::string cue(const char* what, float at) {
   return R"({"time": )" + std::to_string(at) +
-         R"(, "call": {"target": "Ground", "component": "DeterminismJournal", "op": "Cue", "arg": ")" + what + R"("}})";
+         R"(, "call": {"target": "Ground", "component": "DeterminismJournal", "op": "Cue", "arg": ")" + what +
+         R"("}})";
 }
 
 std::string scene() {
@@ -84,8 +88,10 @@ std::string scene() {
       "transformTracks": [{"target": "Nozzle", "position": [{"time": 0, "value": [-6, 1, -3]}, {"time": 4, "value": [6, 1, -3]}],
                                                "rotation": [{"time": 0, "value": [-20, 30, 0]}, {"time": 4, "value": [-20, 330, 0]}]}],
       "activationTracks": [{"target": "Sign", "active": [[1, 2.5]]}],
-      "events": [)" + cue("one", 1) + R"(,
-        {"time": 2, "call": {"target": "Burst", "component": "ParticleSystem", "op": "Play"}},)" + cue("three", 3) + R"(,
+      "events": [)" +
+         cue("one", 1) + R"(,
+        {"time": 2, "call": {"target": "Burst", "component": "ParticleSystem", "op": "Play"}},)" +
+         cue("three", 3) + R"(,
         {"time": 3.5, "call": {"target": "Burst", "component": "ParticleSystem", "op": "Stop"}}]}]}]})";
 }
 
@@ -103,7 +109,8 @@ uint64_t stateHash(test::TestGame& game) {
     for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w, go->activeSelf() ? 1.0f : 0.0f}) h = mix(h, f);
     if (auto* ps = go->getComponent<ParticleSystem>())
       for (const Particle& particle : ps->particles())
-        for (float f : {particle.position.x, particle.position.y, particle.position.z, particle.age}) h = mix(h, f);
+        for (float f : {particle.position.x, particle.position.y, particle.position.z, particle.age})
+          h = mix(h, f);
   }
   return h;
 }
@@ -135,7 +142,8 @@ TEST(SceneDeterminism, TwoHostsAgreeFrameForFrame) {
   EXPECT_EQ(lines(a), lines(b));
   EXPECT_NE(stateHash(a), first) << "the hash sees the scene move";
   // Every kind of callback took part.
-  for (const char* what : {"Zone: enter Box", "Ground: hit Box", ": enter Walker", "Ground: cue one", "Ground: cue three"})
+  for (const char* what :
+       {"Zone: enter Box", "Ground: hit Box", ": enter Walker", "Ground: cue one", "Ground: cue three"})
     EXPECT_TRUE(a.log().contains(what)) << what;
   EXPECT_EQ(a.errorLines(), 0);
 }

@@ -1,12 +1,13 @@
 // Runs the `rescue` program as a person or a script would, capturing what it prints.
 #pragma once
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
-#include <sys/wait.h>
 
 namespace rm::test {
 
@@ -36,7 +37,8 @@ inline std::vector<Outcome> runRescueTogether(const std::vector<std::string>& ru
   std::vector<Outcome> out;
   for (size_t first = 0; first < runs.size(); first += atOnce) {
     std::vector<FILE*> started;
-    for (size_t i = first; i < std::min(runs.size(), first + atOnce); ++i) started.push_back(startRescue(runs[i]));
+    for (size_t i = first; i < std::min(runs.size(), first + atOnce); ++i)
+      started.push_back(startRescue(runs[i]));
     for (FILE* p : started) out.push_back(finishRescue(p));
   }
   return out;

@@ -44,7 +44,8 @@ class TestGame {
       for (auto& [name, text] : setup.scenes) setup.order.push_back(name);
     std::string list;
     for (auto& n : setup.order) list += (list.empty() ? "\"" : ", \"") + n + "\"";
-    write("assets/build.json", "{\"scenes\": [" + list + "], \"tags\": [\"Obstacle\"], \"layers\": {\"8\": \"Player\"}}");
+    write("assets/build.json",
+          "{\"scenes\": [" + list + "], \"tags\": [\"Obstacle\"], \"layers\": {\"8\": \"Player\"}}");
     for (auto& [name, text] : setup.scenes) write("assets/scenes/" + name + ".json", text);
     for (auto& [name, text] : setup.templates) write("assets/templates/" + name + ".json", text);
     if (!setup.materials.empty()) write("assets/materials.json", setup.materials);

@@ -60,8 +60,8 @@ void expectNear(Vec2 got, Vec2 want, const std::string& what) {
 TEST(OnScreenStick, OffsetFromTheCentreOverTheRadiusIsTheStickValue) {
   struct Case {
     const char* what;
-    Vec2 screen;      // window size
-    Vec2 offset;      // from the stick's centre, in reference pixels
+    Vec2 screen;  // window size
+    Vec2 offset;  // from the stick's centre, in reference pixels
     Vec2 expected;
   };
   const Case cases[] = {
