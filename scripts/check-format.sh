@@ -4,16 +4,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v clang-format >/dev/null || { echo "check-format: clang-format is not installed"; exit 77; }
-mapfile -t files < <(git ls-files '*.cpp' '*.h' 2>/dev/null || find . -name '*.cpp' -o -name '*.h' | grep -v '^./build/')
+mapfile -t files < <(git ls-files '*.cpp' '*.h')
 if [[ ${1:-} == --fix ]]; then
   clang-format -i "${files[@]}"
   exit 0
 fi
-bad=0
-for f in "${files[@]}"; do
-  if ! clang-format --dry-run --Werror "$f" >/dev/null 2>&1; then
-    echo "check-format: $f is not formatted (run scripts/check-format.sh --fix)"
-    bad=1
-  fi
-done
-exit $bad
+# One run over every file; each file that would change is named once.
+bad=$(clang-format --dry-run "${files[@]}" 2>&1 | grep -oE '^[^:]+\.(cpp|h):[0-9]+:[0-9]+: (warning|error)' | cut -d: -f1 | sort -u || true)
+if [[ -n "$bad" ]]; then
+  while read -r f; do echo "check-format: $f is not formatted (run scripts/check-format.sh --fix)"; done <<<"$bad"
+  exit 1
+fi
