@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/Game.h"
+#include "platform/Url.h"
 
 namespace frontend {
 
@@ -15,7 +16,5 @@ void openPage(rm::Component& from, std::string_view page);
 // Opens this game's own page in the app store: the store's app-details path with the package
 // identifier as the "id" query value.
 void openStorePage(rm::Component& from);
-// "a.b c" -> "a.b%20c": everything but the unreserved characters of a URL is percent-encoded.
-std::string encodeQueryValue(std::string_view value);
 
 }  // namespace frontend

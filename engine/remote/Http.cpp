@@ -70,21 +70,6 @@ std::string originOf(std::string_view url) {
   return p.scheme + "://" + authority;
 }
 
-std::string urlEncode(std::string_view text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
-
 HttpResult httpGet(const std::string& url, const HttpLimits& limits) {
   HttpResult r;
   if (!isHttpUrl(url)) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Url.h"
+
 namespace rm::engine::net {
 
 struct HttpLimits {
@@ -28,6 +30,6 @@ std::string redactUrl(std::string_view url);
 std::string originOf(std::string_view url);
 HttpResult httpGet(const std::string& url, const HttpLimits& limits);
 // Percent-encodes a query value.
-std::string urlEncode(std::string_view text);
+using rm::urlEncode;
 
 }  // namespace rm::engine::net
