@@ -51,6 +51,7 @@ class Access {
 
   // ---- hierarchy ----
   static void detachChild(Transform& parent, Transform* child) { parent.detachChild(child); }
+  static void detachAllChildren(Transform& parent) { parent.children_.clear(); }
   static void appendChild(Transform& parent, Transform* child) { parent.children_.push_back(child); }
   static void setParentPointer(Transform& t, Transform* parent) { t.parent_ = parent; }
   static std::vector<GameObject*>& roots(Scene& scene) { return scene.roots_; }

@@ -308,6 +308,9 @@ void Engine::destroyNow(GameObject& go) {
     Transform* parent = go.transform().parent();
     updateActivity(go, parent ? parent->gameObject().activeInHierarchy() : false);
   }
+  // The parent goes with its children, so it lets them all go at once: detaching each from the
+  // front of a long child list made destroying thousands of siblings quadratic.
+  Access::detachAllChildren(go.transform());
   for (Transform* c : children) destroyNow(c->gameObject());
   for (size_t i = 0; i < go.components().size(); ++i) {
     Component* c = go.components()[i].get();
