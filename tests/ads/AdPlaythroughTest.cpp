@@ -27,7 +27,8 @@ TEST_P(AdPlaythrough, RunsToItsEndWithEveryFlagOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, AdPlaythrough,
-                         ::testing::Values("ads-rewarded", "ads-timer", "ads-interstitial", "ads-appopen"));
+                         ::testing::Values("ads-rewarded", "ads-timer", "ads-interstitial", "ads-appopen",
+                                           "ads-vehicle"));
 
 TEST(AdPlaythroughOffline, LevelZeroPlaysToItsEndWithTheFlagServerDown) {
   rm::test::TempDir dir;
