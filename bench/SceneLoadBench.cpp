@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bench/BenchGame.h"
 #include "engine/runner/GameHost.h"
 #include "engine/scene/SceneManager.h"
 #include "platform/Game.h"
@@ -59,28 +60,19 @@ std::string flatScene(int objects) {
   return s + "]}";
 }
 
-struct LoadGame {
-  std::filesystem::path dir;
-  std::unique_ptr<engine::GameHost> host;
-  explicit LoadGame(const std::string& sceneText) {
-    dir = std::filesystem::temp_directory_path() / ("rescue-bench-load-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir / "assets/scenes");
-    std::filesystem::create_directories(dir / "assets/templates/bench");
-    std::ofstream(dir / "assets/build.json") << R"({"scenes": ["S"]})";
-    std::ofstream(dir / "assets/scenes/S.json") << sceneText;
-    std::ofstream(dir / "assets/templates/bench/Crate.json") << kCrate;
-    engine::HostOptions o;
-    o.assets = dir / "assets";
-    o.saveDir = dir / "save";
-    o.echoLog = false;
-    o.keepLogHistory = false;
-    host = std::make_unique<engine::GameHost>(o);
+// Loads "S" again and again; the counter "per_object" should stay flat from 1,000 to 10,000.
+void loadRepeatedly(benchmark::State& state, const std::string& sceneText) {
+  bench::BenchGame game(sceneText, {{"bench/Crate", kCrate}});
+  int objects = 0;
+  for (auto _ : state) {
+    if (!game.host->engine.sceneManager().loadNow("S")) state.SkipWithError("load failed");
+    objects = game.host->engine.sceneManager().liveObjectCount();
   }
-  ~LoadGame() {
-    host.reset();
-    std::filesystem::remove_all(dir);
-  }
-};
+  state.counters["objects"] = objects;
+  state.counters["per_object"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * objects,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
 
 }  // namespace
 
@@ -107,32 +99,13 @@ static void BM_SceneLoadSampleScene(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneLoadSampleScene)->Unit(benchmark::kMillisecond);
 
-// Objects in the scene (instances count their lid and label); the counter "per_object" should stay
-// flat from 1,000 to 10,000.
+// Objects in the scene (instances count their lid and label).
 static void BM_SceneLoadInstances(benchmark::State& state) {
-  LoadGame game(generatedScene(static_cast<int>(state.range(0))));
-  int objects = 0;
-  for (auto _ : state) {
-    if (!game.host->engine.sceneManager().loadNow("S")) state.SkipWithError("load failed");
-    objects = game.host->engine.sceneManager().liveObjectCount();
-  }
-  state.counters["objects"] = objects;
-  state.counters["per_object"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * objects,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  loadRepeatedly(state, generatedScene(static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_SceneLoadInstances)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 static void BM_SceneLoadFlat(benchmark::State& state) {
-  LoadGame game(flatScene(static_cast<int>(state.range(0))));
-  int objects = 0;
-  for (auto _ : state) {
-    if (!game.host->engine.sceneManager().loadNow("S")) state.SkipWithError("load failed");
-    objects = game.host->engine.sceneManager().liveObjectCount();
-  }
-  state.counters["objects"] = objects;
-  state.counters["per_object"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * objects,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  loadRepeatedly(state, flatScene(static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_SceneLoadFlat)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
