@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/render/PaintTextures.h"
 #include "engine/render/Sky.h"
 
 namespace rm::engine {
@@ -52,13 +53,16 @@ gfx::TextureId SceneTextures::texture(const std::string& name) {
     img = roadStripes({0.55f, 0.55f, 0.55f, 1}, white);
   else if (n == "white")
     img = solid(white);
+  else if (gfx::Image made = garage(name); !made.empty())
+    img = std::move(made);
   else if (auto file = findPng(assets_ / "textures", name); !file.empty()) {
     std::string error;
     img = gfx::loadPng(file.string(), &error);
     if (img.empty()) reportMissing(error);
   } else {
-    reportMissing("no texture \"" + name +
-                  "\" (generated: checker, noise, asphalt, stripes, white; or assets/textures)");
+    reportMissing(
+        "no texture \"" + name +
+        "\" (generated: checker, noise, asphalt, stripes, white, paint/..., tread/...; or assets/textures)");
   }
   gfx::TextureId id = img.empty() ? gfx::TextureId{} : renderer_.createTexture(img);
   textures_[name] = id;
@@ -116,6 +120,12 @@ const SceneTextures::Sprite& SceneTextures::sprite(const std::string& name) {
            {static_cast<float>(img.width), static_cast<float>(img.height)},
            true};
     }
+  } else if (gfx::Image made = gfx::texture::garage(name); !made.empty()) {
+    // The garage's paints and part pictures double as the shop's item pictures.
+    s = {renderer_.createTexture(made, {true, true, false}),
+         {0, 0, 1, 1},
+         {static_cast<float>(made.width), static_cast<float>(made.height)},
+         true};
   } else {
     const std::string n = lower(name);
     const auto* it = std::find(std::begin(kIconNames), std::end(kIconNames), n);

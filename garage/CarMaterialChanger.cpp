@@ -1,0 +1,3 @@
+#include "garage/CarMaterialChanger.h"
+
+RM_COMPONENT(CarMaterialChanger) { describeTextureApplier(t); }

@@ -1,0 +1,3 @@
+#include "garage/Tyretexturechanger.h"
+
+RM_COMPONENT(Tyretexturechanger) { describeTextureApplier(t); }
