@@ -29,11 +29,7 @@ TEST_P(Playthrough, RunsToItsEndAndUnlocksTheLevel) {
   ASSERT_EQ(r.status, 0) << r.out;
   Outcome store = run("--print-store" + save);
   const std::string unlock = "levvvel" + std::to_string(level) + "\tint\t1\n";
-  // The helicopter's flight is not part of its script yet: it ends at the level start.
-  if (level == 3)
-    EXPECT_EQ(store.out.find(unlock), std::string::npos) << store.out;
-  else
-    EXPECT_NE(store.out.find(unlock), std::string::npos) << store.out;
+  EXPECT_NE(store.out.find(unlock), std::string::npos) << store.out;
   EXPECT_EQ(r.out.find("Error:"), std::string::npos) << "a clean run logs no errors:\n" << r.out;
 }
 
