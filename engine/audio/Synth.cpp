@@ -109,6 +109,27 @@ AudioClip tick(int rate) {
   return c;
 }
 
+AudioClip ting(int rate) {
+  // A pin flicking past the prize wheel's pointer: a short knock with a bright, quickly dying ring
+  // (inharmonic partials, as of a small metal tongue).
+  const double len = 0.12;
+  AudioClip c = make("ting", rate, len);
+  Noise n;
+  const double partials[] = {2350.0, 3710.0, 5230.0};
+  const float amps[] = {1.0f, 0.55f, 0.3f};
+  for (size_t i = 0; i < c.samples.size(); ++i) {
+    const double t = static_cast<double>(i) / rate;
+    float ring = 0;
+    for (int k = 0; k < 3; ++k)
+      ring +=
+          amps[k] * static_cast<float>(std::sin(kTau * partials[k] * t) * std::exp(-t * (35.0 + 15.0 * k)));
+    const float knock = n.next() * static_cast<float>(std::exp(-t * 600.0));
+    c.samples[i] = (ring + 0.6f * knock) * envelope(t, len, 0.0005, 0.02);
+  }
+  normalize(c, 0.6f);
+  return c;
+}
+
 AudioClip click(int rate) {
   AudioClip c = make("click", rate, 0.05);
   Noise n;
@@ -271,8 +292,8 @@ AudioClip missionMusic(int rate) {
 }
 
 std::vector<AudioClip> all(int rate) {
-  return {siren(rate), horn(rate),   engineHum(rate), tick(rate),      click(rate),       alarm(rate),
-          crash(rate), scream(rate), coin(rate),      menuMusic(rate), missionMusic(rate)};
+  return {siren(rate), horn(rate),   engineHum(rate), tick(rate),      click(rate),        alarm(rate),
+          crash(rate), scream(rate), coin(rate),      menuMusic(rate), missionMusic(rate), ting(rate)};
 }
 
 }  // namespace rm::audio::synth

@@ -11,6 +11,7 @@ AudioClip siren(int rate = 48000);  // two-tone, loops seamlessly
 AudioClip horn(int rate = 48000);
 AudioClip engineHum(int rate = 48000);  // loops seamlessly; pitch it with the revs
 AudioClip tick(int rate = 48000);
+AudioClip ting(int rate = 48000);  // the prize wheel's pins
 AudioClip click(int rate = 48000);
 AudioClip alarm(int rate = 48000);  // loops seamlessly
 AudioClip crash(int rate = 48000);

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/render/PaintTextures.h"
+#include "engine/render/RoundSprites.h"
 #include "engine/render/Sky.h"
 
 namespace rm::engine {
@@ -125,6 +126,11 @@ const SceneTextures::Sprite& SceneTextures::sprite(const std::string& name) {
     s = {renderer_.createTexture(made, {true, true, false}),
          {0, 0, 1, 1},
          {static_cast<float>(made.width), static_cast<float>(made.height)},
+         true};
+  } else if (gfx::Image round = gfx::roundSprite(lower(name)); !round.empty()) {
+    s = {renderer_.createTexture(round, {true, true, false}),
+         {0, 0, 1, 1},
+         {static_cast<float>(round.width), static_cast<float>(round.height)},
          true};
   } else {
     const std::string n = lower(name);

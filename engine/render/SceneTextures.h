@@ -31,7 +31,8 @@ class SceneTextures {
     Vec2 size;  // pixels of the sprite's own picture
     bool found = false;
   };
-  // assets/sprites/NAME.png first, then a drawn icon of that name ("wheel", "Star"; any case).
+  // assets/sprites/NAME.png first, then a drawn round sprite ("disc", "lamp_on"), then a drawn icon
+  // of that name ("wheel", "Star"; any case).
   // Not found: reported once, and the image draws as a plain rectangle.
   const Sprite& sprite(const std::string& name);
   // The drawn icon atlas entry, whether or not a PNG overrides the name.

@@ -260,6 +260,19 @@ void UiPainter::icon(Rect r, Icon which, Color c) {
   image(r, builtins_.icons, c, builtins_.iconAtlas->uv(which));
 }
 
+void UiPainter::turnSince(size_t first, Vec2 pivot, float degrees) {
+  if (first >= vertices_.size() || degrees == 0.0f) return;
+  const float a = degrees * kDeg2Rad, cs = std::cos(a), sn = std::sin(a);
+  for (size_t i = first; i < vertices_.size(); ++i) {
+    const Vec2 d = vertices_[i].position - pivot;
+    vertices_[i].position = {pivot.x + d.x * cs - d.y * sn, pivot.y + d.x * sn + d.y * cs};
+  }
+  for (auto c = commands_.rbegin(); c != commands_.rend() && c->first + c->count > first; ++c) {
+    c->opaque = false;
+    c->veil = false;
+  }
+}
+
 void UiPainter::pushClip(Rect r) { clips_.push_back(clips_.empty() ? r : intersection(clips_.back(), r)); }
 
 void UiPainter::popClip() {

@@ -114,6 +114,9 @@ class UiPainter {
   void popClip();
 
   const std::vector<UiVertex>& vertices() const { return vertices_; }
+  // Turns what was drawn since vertex `first` counter-clockwise about `pivot` (a turned UI
+  // object: a prize wheel). Turned quads no longer count as opaque rects.
+  void turnSince(size_t first, Vec2 pivot, float degrees);
   // The areas that solid rects paint over completely (clips applied), at most `limit` of them and
   // the largest first, each at least `minSide` pixels wide and high: whatever the 3D scene puts
   // under them is never seen.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Access.h"
+#include "engine/ui/UiPlacement.h"
 
 namespace rm::engine {
 
@@ -203,7 +204,17 @@ class Painter {
 void paintCanvases(gfx::UiPainter& painter, SceneTextures& textures, const std::vector<GameObject*>& order,
                    const UiPassInput& in) {
   Painter p(painter, textures, in);
-  for (const GameObject* go : order) p.object(*go);
+  for (const GameObject* go : order) {
+    const size_t first = painter.vertices().size();
+    p.object(*go);
+    if (painter.vertices().size() == first) continue;
+    const std::vector<UiTurn> turns = uiTurns(*go);
+    if (turns.empty()) continue;
+    const auto* rt = go->getComponent<RectTransform>();
+    const Canvas* canvas = rt ? rt->canvas() : nullptr;
+    const float scale = canvas ? canvas->scaleFactor(in.screen) : 1.0f;
+    for (const UiTurn& t : turns) painter.turnSince(first, t.pivot * scale, t.degrees);
+  }
 }
 
 }  // namespace rm::engine
