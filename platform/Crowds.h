@@ -27,6 +27,8 @@ class Waypoints final : public Component {
   Vec3 point(int index) const { return points[index]->position(); }
   // The index after `index`, or -1 at the end of an open route.
   int next(int index) const;
+  // The index before `index`, or -1 before the start of an open route.
+  int previous(int index) const;
 };
 
 // Where a walker heads: the current point of its route, moving on once it is within reach.
@@ -38,38 +40,61 @@ class PathFollower final : public Component {
 
   bool hasTarget() const;
   Vec3 target() const { return path->point(index); }
+  // Heads back to the point before the current one (the last of a loop before the first); an
+  // open route's first point stays.
+  void turnBack();
 
  private:
   friend class engine::Access;
   void update();
+  bool warned_ = false;  // a follower without a route says so once
 };
 
 // Walks at `speed` towards its active PathFollower's point, or straight ahead without one,
 // turning to face where it goes (yaw only).
+//
+// Fright: while an active object tagged `fleeTag` is within `fleeRadius` of it (on the ground
+// plane), it runs at `runSpeed`, and for `fleeSeconds` after. If that object was ahead when the
+// fright began, it turns back along its route (or round, without one): it keeps to its pavement.
 class Walker final : public Component {
  public:
   float speed = 1.4f;        // m/s
   float turnSpeed = 360.0f;  // degrees per second
+  std::string fleeTag;       // empty: nothing frightens it
+  float fleeRadius = 6.0f;   // m
+  float runSpeed = 4.0f;     // m/s
+  float fleeSeconds = 2.5f;
   // True when it moved in the last frame.
   bool isMoving() const { return moving_; }
+  bool isRunning() const { return runLeft_ > 0.0f; }
 
  private:
   friend class engine::Access;
   void walk(float dt);
+  // Something it fears is at `from` (the crowd system looks, once a frame, before it walks).
+  void startle(Vec3 from);
   bool moving_ = false;
+  float runLeft_ = 0.0f;
   Ref<PathFollower> follower_;  // kept by the crowd system as components come and go
 };
 
-// Sets a bool parameter of the object's Animator to whether the object's Walker is moving.
+// Sets a bool parameter of an Animator to whether the object's Walker is moving, and another to
+// whether it runs; while it runs the clip plays `runAnimationSpeed` times faster. The Animator is
+// `animator` when set (the walk cycle of a figure under the walker), else the object's own.
 class WalkAnimation final : public Component {
  public:
   std::string parameter = "Walk";
+  std::string runParameter = "Run";
+  float runAnimationSpeed = 2.0f;
+  Ref<Animator> animator;
 
  private:
   friend class engine::Access;
   void update();
   Ref<Walker> walker_;
   Ref<Animator> animator_;
+  bool running_ = false;
+  float walkSpeed_ = 1.0f;  // the clip's own speed, given back when the run ends
 };
 
 // Drives along `lane` by steering its Rigidbody: it pulls the body's velocity towards `speed`

@@ -210,6 +210,40 @@ AudioClip coin(int rate) {
   return c;
 }
 
+AudioClip honk(int rate) {
+  // Two short toots of a small car's horn: brighter and thinner than the vehicles' own horn.
+  AudioClip c = make("honk", rate, 0.55);
+  for (size_t i = 0; i < c.samples.size(); ++i) {
+    const double t = static_cast<double>(i) / rate;
+    const double inToot = t < 0.2 ? t : t - 0.3;
+    if (inToot < 0.0 || inToot > 0.2) continue;
+    float s = 0;
+    for (int k = 1; k <= 6; ++k) {
+      s += static_cast<float>(std::sin(kTau * 494.0 * k * t) / k);
+      s += 0.7f * static_cast<float>(std::sin(kTau * 622.0 * k * t) / k);
+    }
+    c.samples[i] = std::tanh(1.8f * s) * envelope(inToot, 0.2, 0.008, 0.03);
+  }
+  normalize(c, 0.75f);
+  return c;
+}
+
+AudioClip thud(int rate) {
+  AudioClip c = make("thud", rate, 0.4);
+  Noise n;
+  float low = 0;
+  for (size_t i = 0; i < c.samples.size(); ++i) {
+    const double t = static_cast<double>(i) / rate;
+    low += 0.04f * (n.next() - low);                         // dull: the noise low-passed hard
+    const double f = 90.0 - 40.0 * std::min(t / 0.15, 1.0);  // the pitch drops as the blow lands
+    const float body = static_cast<float>(std::sin(kTau * f * t) * std::exp(-t * 14.0));
+    c.samples[i] =
+        (body + 4.0f * low * static_cast<float>(std::exp(-t * 25.0))) * envelope(t, 0.4, 0.002, 0.1);
+  }
+  normalize(c, 0.85f);
+  return c;
+}
+
 namespace {
 
 // A tiny tracker: one MIDI note (0 = rest) per step for each voice.
@@ -292,8 +326,9 @@ AudioClip missionMusic(int rate) {
 }
 
 std::vector<AudioClip> all(int rate) {
-  return {siren(rate), horn(rate),   engineHum(rate), tick(rate),      click(rate),        alarm(rate),
-          crash(rate), scream(rate), coin(rate),      menuMusic(rate), missionMusic(rate), ting(rate)};
+  return {siren(rate), horn(rate),      engineHum(rate),    tick(rate), click(rate),
+          alarm(rate), crash(rate),     scream(rate),       coin(rate), honk(rate),
+          thud(rate),  menuMusic(rate), missionMusic(rate), ting(rate)};
 }
 
 }  // namespace rm::audio::synth

@@ -17,6 +17,8 @@ AudioClip alarm(int rate = 48000);  // loops seamlessly
 AudioClip crash(int rate = 48000);
 AudioClip scream(int rate = 48000);
 AudioClip coin(int rate = 48000);
+AudioClip honk(int rate = 48000);          // a small car's double toot: the traffic's horn
+AudioClip thud(int rate = 48000);          // a soft body struck
 AudioClip menuMusic(int rate = 48000);     // loops seamlessly
 AudioClip missionMusic(int rate = 48000);  // loops seamlessly
 

@@ -101,6 +101,7 @@ class Access {
   static void step(TrafficCar& c, float dt) { c.steer(dt); }
   // What the crowd system wires up as components come and go.
   static Ref<PathFollower>& follower(Walker& w) { return w.follower_; }
+  static void startle(Walker& w, Vec3 from) { w.startle(from); }
   static Ref<Walker>& walker(WalkAnimation& a) { return a.walker_; }
   static Ref<Animator>& animator(WalkAnimation& a) { return a.animator_; }
   static Ref<Rigidbody>& body(TrafficCar& c) { return c.body_; }

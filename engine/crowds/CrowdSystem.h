@@ -3,6 +3,9 @@
 // goes into the next step).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/core/ComponentSystem.h"
 #include "platform/Crowds.h"
 
@@ -12,11 +15,7 @@ class CrowdSystem final : public ComponentSystem<PathFollower, Walker, WalkAnima
  public:
   using ComponentSystem::ComponentSystem;
   void fixedStep(float dt) override { stepAll<TrafficCar>(dt, "steer"); }
-  void frame(float dt) override {
-    stepAll<PathFollower>(dt, "update");
-    stepAll<Walker>(dt, "walk");
-    stepAll<WalkAnimation>(dt, "update");
-  }
+  void frame(float dt) override;
   void activationChanged(Component& c, bool active) override;
   void componentRemoved(Component& c) override { activationChanged(c, false); }
 
@@ -24,6 +23,21 @@ class CrowdSystem final : public ComponentSystem<PathFollower, Walker, WalkAnima
   // Points the crowd components of an object at their partners there (walker -> path follower,
   // walk animation -> walker and animator, car -> rigid body).
   void relink(GameObject& go);
+
+  // What frightens walkers: the objects of each tag that walkers flee from. The scene is searched
+  // for them every kRescan seconds (a vehicle appears when its level starts); their positions are
+  // read every frame.
+  struct Threats {
+    std::string tag;
+    std::vector<Ref<GameObject>> objects;
+    std::vector<Vec3> at;  // this frame's positions of the active ones
+  };
+  static constexpr float kRescan = 0.5f;
+  Threats* threatsFor(const std::string& tag);
+  void lookForThreats(float dt);
+  void frighten(Walker& w);
+  std::vector<Threats> threats_;
+  float sinceScan_ = kRescan;
 };
 
 }  // namespace rm::engine

@@ -1,5 +1,6 @@
 #include "platform/Crowds.h"
 #include "platform/Registry.h"
+#include "platform/Services.h"
 
 namespace rm {
 
@@ -8,7 +9,18 @@ bool PathFollower::hasTarget() const {
   return route && index >= 0 && index < route->count();
 }
 
+void PathFollower::turnBack() {
+  const Waypoints* route = path.get();
+  if (!route) return;
+  if (const int back = route->previous(index); back >= 0) index = back;
+}
+
 void PathFollower::update() {
+  if (!path || path->count() == 0) {
+    if (!warned_) log().warning("PathFollower on " + name() + " has no path: it stands where it is");
+    warned_ = true;
+    return;
+  }
   if (!hasTarget()) return;
   const Waypoints& route = *path;
   // Points close together (a tight corner) may all be within reach: pass each of them, once round at most.

@@ -5,14 +5,31 @@
 namespace rm {
 
 void WalkAnimation::update() {
-  Animator* animator = animator_.get();
-  if (!animator) return;
+  Animator* clip = animator ? animator.get() : animator_.get();
+  if (!clip) return;
   const Walker* walker = walker_.get();
-  animator->setBool(parameter, walker && walker->isActiveAndEnabled() && walker->isMoving());
+  const bool live = walker && walker->isActiveAndEnabled();
+  const bool running = live && walker->isRunning() && walker->isMoving();
+  clip->setBool(parameter, live && walker->isMoving());
+  if (!runParameter.empty()) clip->setBool(runParameter, running);
+  if (running != running_) {
+    if (running) {
+      walkSpeed_ = clip->speed;
+      clip->speed = walkSpeed_ * runAnimationSpeed;
+    } else {
+      clip->speed = walkSpeed_;
+    }
+    running_ = running;
+  }
 }
 
 }  // namespace rm
 
 using rm::WalkAnimation;
 
-RM_COMPONENT(WalkAnimation) { t.field("parameter", &WalkAnimation::parameter); }
+RM_COMPONENT(WalkAnimation) {
+  t.field("parameter", &WalkAnimation::parameter);
+  t.field("runParameter", &WalkAnimation::runParameter);
+  t.field("runAnimationSpeed", &WalkAnimation::runAnimationSpeed);
+  t.field("animator", &WalkAnimation::animator);
+}

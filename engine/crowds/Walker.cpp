@@ -5,13 +5,35 @@
 
 namespace rm {
 
+namespace {
+Vec3 flat(Vec3 v) { return {v.x, 0.0f, v.z}; }
+}  // namespace
+
+void Walker::startle(Vec3 from) {
+  const bool fresh = runLeft_ <= 0.0f;
+  runLeft_ = std::max(fleeSeconds, 1e-3f);
+  if (!fresh) return;  // already running: it keeps its way
+  Transform& t = transform();
+  const Vec3 at = t.position();
+  const Vec3 threat = flat(from - at);
+  if (PathFollower* f = follower_.get(); f && f->isActiveAndEnabled()) {
+    if (f->hasTarget() && Vec3::dot(flat(f->target() - at), threat) > 0.0f) f->turnBack();
+  } else if (Vec3::dot(flat(t.forward()), threat) > 0.0f && threat.sqrLength() > 1e-8f) {
+    t.setRotation(Quat::lookRotation(-threat.normalized()));
+  }
+}
+
 void Walker::walk(float dt) {
   moving_ = false;
-  if (!(dt > 0.0f) || !(speed > 0.0f)) return;
+  if (!(dt > 0.0f)) return;
+  const bool running = runLeft_ > 0.0f;
+  runLeft_ = std::max(runLeft_ - dt, 0.0f);
+  const float pace = running ? std::max(runSpeed, speed) : speed;
+  if (!(pace > 0.0f)) return;
   Transform& t = transform();
   const Vec3 at = t.position();
   Vec3 dir;
-  float reach = speed * dt;
+  float reach = pace * dt;
   if (PathFollower* f = follower_.get(); f && f->isActiveAndEnabled()) {
     if (!f->hasTarget()) return;  // the route is done: it stands
     const Vec3 to = f->target() - at;
@@ -39,4 +61,8 @@ using rm::Walker;
 RM_COMPONENT(Walker) {
   t.field("speed", &Walker::speed);
   t.field("turnSpeed", &Walker::turnSpeed);
+  t.field("fleeTag", &Walker::fleeTag);
+  t.field("fleeRadius", &Walker::fleeRadius);
+  t.field("runSpeed", &Walker::runSpeed);
+  t.field("fleeSeconds", &Walker::fleeSeconds);
 }

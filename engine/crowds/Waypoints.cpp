@@ -8,6 +8,12 @@ int Waypoints::next(int index) const {
   return loop && count() > 0 ? 0 : -1;
 }
 
+int Waypoints::previous(int index) const {
+  if (index - 1 >= 0 && index - 1 < count()) return index - 1;
+  if (index >= count() && count() > 0) return count() - 1;  // past the end of an open route
+  return loop && count() > 0 ? count() - 1 : -1;
+}
+
 }  // namespace rm
 
 using rm::Waypoints;
