@@ -1,5 +1,6 @@
 #include "helicopter/Gasoline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -41,51 +42,63 @@ void Gasoline::onStart() { GameCanvas::Instance->Text_CurrentFuel->text = wholeU
 
 void Gasoline::onFixedStep() { UpdateGasolineIndicators(); }
 
+bool Gasoline::alarmPlaying() {
+  AudioSource* alarm = have_(audioSource_Gasoline, "audioSource_Gasoline", *this);
+  return alarm && alarm->isPlaying();
+}
+
+void Gasoline::cameraWarning(bool animate) {
+  GameObject* camera = have_(TpsCamera, "TpsCamera", *this);
+  if (!camera) return;
+  if (auto* warning = camera->getComponent<Animator>()) warning->setEnabled(animate);
+  // The animation blinks the frame; switched off, the frame goes with it.
+  if (!animate)
+    if (auto* frame = camera->getComponent<FrameOverlay>()) frame->setEnabled(false);
+}
+
 void Gasoline::showLevel() {
-  GameCanvas& hud = *GameCanvas::Instance;
-  hud.Text_CurrentFuel->text = wholeUnits(CurrentFuel);
-  hud.Slider_CurrentFuel->setValue(CurrentFuel * 100.0f / FuelCapacity);
+  GameCanvas* hud = have_(GameCanvas::Instance, "GameCanvas.Instance", *this);
+  if (!hud) return;
+  if (Text* amount = have_(hud->Text_CurrentFuel, "GameCanvas.Text_CurrentFuel", *this))
+    amount->text = wholeUnits(CurrentFuel);
+  if (Slider* gauge = have_(hud->Slider_CurrentFuel, "GameCanvas.Slider_CurrentFuel", *this))
+    gauge->setValue(CurrentFuel * 100.0f / FuelCapacity);
 }
 
 void Gasoline::UpdateGasolineIndicators() {
   if (CurrentFuel <= 0.0f) CurrentFuel = 0.0f;
-  GameCanvas& hud = *GameCanvas::Instance;
-  hud.Slider_CurrentFuel->setValue(CurrentFuel * 100.0f / FuelCapacity);
-  hud.Text_CurrentFuel->text = wholeUnits(CurrentFuel);
+  showLevel();
   if (CurrentFuel <= kWarningLevel) {
     Warning_Gasoline_Empty();
-  } else if (!audioSource_Gasoline->isPlaying()) {
+  } else if (!alarmPlaying()) {
     // The warning clears only once the alarm has played out.
     clearWarning();
   }
 }
 
 void Gasoline::Warning_Gasoline_Empty() {
-  if (audioSource_Gasoline->isPlaying()) return;
-  audioSource_Gasoline->play();
-  FuleWarningImg->setActive(true);
-  TpsCamera->require<Animator>().setEnabled(true);
+  if (alarmPlaying()) return;
+  if (AudioSource* alarm = audioSource_Gasoline.get()) alarm->play();
+  if (GameObject* image = have_(FuleWarningImg, "FuleWarningImg", *this)) image->setActive(true);
+  cameraWarning(true);
 }
 
 void Gasoline::clearWarning() {
-  audioSource_Gasoline->stop();
-  FuleWarningImg->setActive(false);
-  TpsCamera->require<Animator>().setEnabled(false);
-  TpsCamera->require<FrameOverlay>().setEnabled(false);
+  if (AudioSource* alarm = audioSource_Gasoline.get()) alarm->stop();
+  if (GameObject* image = have_(FuleWarningImg, "FuleWarningImg", *this)) image->setActive(false);
+  cameraWarning(false);
 }
 
 void Gasoline::refule() {
   CurrentFuel = FuelCapacity;
-  if (audioSource_Gasoline->isPlaying()) audioSource_Gasoline->stop();
-  FuleWarningImg->setActive(false);
-  TpsCamera->require<Animator>().setEnabled(false);
-  TpsCamera->require<FrameOverlay>().setEnabled(false);
+  clearWarning();
   showLevel();
 }
 
 void Gasoline::refulemony() { refule(); }
 
 void Gasoline::refiladd() {
+  // The tank fills only if the router reports a rewarded ad watched to its end.
   Ref<Gasoline> self = this;
   CallAds::instance->ShowAdmobRewardedVideoAd([self] {
     if (self) self->refule();
@@ -94,7 +107,7 @@ void Gasoline::refiladd() {
 
 void Gasoline::Add_Gassoline(float Amount, const std::string& clip) {
   CurrentFuel = std::min(CurrentFuel + Amount, FuelCapacity);
-  if (audioSource_Gasoline->isPlaying()) audioSource_Gasoline->stop();
-  audioSource_Gasoline->playOneShot(clip);
+  if (alarmPlaying()) audioSource_Gasoline->stop();
+  if (AudioSource* sound = audioSource_Gasoline.get()) sound->playOneShot(clip);
   showLevel();
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "helicopter/Optional.h"
 #include "platform/Game.h"
 
 class Gasoline : public rm::Behaviour {
@@ -35,6 +36,10 @@ class Gasoline : public rm::Behaviour {
   void Warning_Gasoline_Empty();
 
  private:
+  bool alarmPlaying();
+  // The outside camera's warning animation and frame overlay on or off.
+  void cameraWarning(bool animate);
   void clearWarning();
   void showLevel();
+  OnceReport have_;
 };

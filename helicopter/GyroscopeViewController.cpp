@@ -22,12 +22,16 @@ void GyroscopeViewController::onFrame() {
   Transform* target = TargetPlayer.get();
   if (!target) return;
   const float pitch = angleFromLevel(target->forward());
+  const float roll = angleFromLevel(target->right());
+  RectTransform* bar = have_(Horisontal, "Horisontal", *this);
   // The ladder keeps the horizon bar's place across and moves up and down with the pitch (UI
   // objects are placed by their rectangles).
-  Vertical->anchoredPosition = {Horisontal->anchoredPosition.x, pitch * 1.5f};
-  VerticalAngle->text = std::to_string(static_cast<int>(pitch)) + "*";
-  const float roll = angleFromLevel(target->right());
+  if (RectTransform* ladder = have_(Vertical, "Vertical", *this))
+    ladder->anchoredPosition = {bar ? bar->anchoredPosition.x : 0.0f, pitch * 1.5f};
   // The UI draws rectangles upright; the bar's turn is kept on its transform for what reads it.
-  Horisontal->transform().setLocalRotation(Quat::angleAxis(-roll, {0, 0, 1}));
-  HorisontalAngle->text = std::to_string(static_cast<int>(roll)) + "*";
+  if (bar) bar->transform().setLocalRotation(Quat::angleAxis(-roll, {0, 0, 1}));
+  if (Text* t = have_(VerticalAngle, "VerticalAngle", *this))
+    t->text = std::to_string(static_cast<int>(pitch)) + "*";
+  if (Text* t = have_(HorisontalAngle, "HorisontalAngle", *this))
+    t->text = std::to_string(static_cast<int>(roll)) + "*";
 }

@@ -2,6 +2,7 @@
 // pitch and roll, with the angles written beside them.
 #pragma once
 
+#include "helicopter/Optional.h"
 #include "platform/Game.h"
 
 class GyroscopeViewController : public rm::Behaviour {
@@ -18,4 +19,7 @@ class GyroscopeViewController : public rm::Behaviour {
 
   // Degrees between world up and a direction, less 90: 0 for a level axis.
   static float angleFromLevel(rm::Vec3 axis);
+
+ private:
+  OnceReport have_;
 };

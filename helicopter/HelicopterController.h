@@ -4,6 +4,7 @@
 // the first contact after that destroys the helicopter and fails the mission.
 #pragma once
 
+#include "helicopter/Optional.h"
 #include "platform/Game.h"
 
 class HeliRotorController;
@@ -71,8 +72,10 @@ class HelicopterController : public rm::Behaviour {
   void TiltProcess();
   void ConsumeFuel();
   void speedMode(float forward, float consumption);
+  rm::Slider* engineSlider();
   // A force, torque or position that is not finite never reaches the physics world.
   bool finite(rm::Vec3 v, const char* what);
   bool reportedNonFinite_ = false;
   bool exploded_ = false;
+  OnceReport have_;
 };
