@@ -6,6 +6,7 @@
 #include "engine/runner/GameHost.h"
 #include "engine/runner/Script.h"
 #include "engine/scene/SceneManager.h"
+#include "platform/Audio.h"
 
 namespace rm::engine {
 
@@ -103,6 +104,17 @@ void runExpectActive(ScriptRunner& r, const ScriptStep& s) {
   const bool want = s.op == "expect-active";
   if (go->activeInHierarchy() != want)
     r.fail(s, "\"" + s.args[0] + "\" is " + (go->activeInHierarchy() ? "active" : "inactive"));
+}
+
+// A sound heard: the object's audio source is playing (or, for expect-silent, is not).
+void runExpectPlaying(ScriptRunner& r, const ScriptStep& s) {
+  GameObject* go = objectAt(r, s, s.args[0]);
+  if (!go) return;
+  const AudioSource* source = go->getComponent<AudioSource>();
+  if (!source) return r.fail(s, "\"" + s.args[0] + "\" has no audio source");
+  const bool want = s.op == "expect-playing";
+  if (source->isPlaying() != want)
+    r.fail(s, "\"" + s.args[0] + "\" is " + (source->isPlaying() ? "playing" : "silent"));
 }
 
 // A vehicle that drove: the object is at least METRES from the point X Y Z (world space).
@@ -215,6 +227,8 @@ const std::vector<ScriptStepType>& table() {
       {"expect-active", {{"PATH", A::Word}}, 1, nullptr, runExpectActive},
       {"expect-inactive", {{"PATH", A::Word}}, 1, nullptr, runExpectActive},
       {"expect-text", {{"PATH", A::Word}, {"TEXT", A::Text}}, 1, nullptr, runExpectText},
+      {"expect-playing", {{"PATH", A::Word}}, 1, nullptr, runExpectPlaying},
+      {"expect-silent", {{"PATH", A::Word}}, 1, nullptr, runExpectPlaying},
       {"expect-store", {{"KEY", A::Word}, {"VALUE", A::Text}}, 2, nullptr, runExpectStore},
       {"expect-scene", {{"NAME", A::Scene}}, 1, nullptr, runExpectScene},
       {"ads", {{"close|earn|click|set", A::Word}, {"KEY", A::Word}, {"VALUE", A::Word}}, 1, checkAds, runAds},
