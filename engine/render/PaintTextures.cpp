@@ -182,7 +182,7 @@ struct Canvas {
 
 const Color kTyre{0.12f, 0.12f, 0.13f, 1}, kSteel{0.62f, 0.65f, 0.69f, 1}, kChrome{0.86f, 0.88f, 0.92f, 1},
     kGold{0.9f, 0.72f, 0.25f, 1}, kBlack{0.1f, 0.1f, 0.11f, 1}, kRed{0.8f, 0.1f, 0.1f, 1},
-    kDark{0.28f, 0.29f, 0.31f, 1}, kBody{0.93f, 0.93f, 0.93f, 1};
+    kDark{0.28f, 0.29f, 0.31f, 1}, kGrey{0.42f, 0.44f, 0.47f, 1}, kBody{0.93f, 0.93f, 0.93f, 1};
 
 // The rims as the wheel models build them, seen from the side.
 Image rimPicture(int n, bool truck) {
@@ -229,7 +229,7 @@ Image rimPicture(int n, bool truck) {
       break;
     case 4:
       k.ring(kBlack, 0.54f, 0.66f);
-      k.spokes(kBlack, 3, 0.6f, 0.3f);
+      k.spokes(kGrey, 3, 0.6f, 0.3f);
       break;
     default:
       k.ring(kRed, 0.54f, 0.66f);

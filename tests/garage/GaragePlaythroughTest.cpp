@@ -1,5 +1,5 @@
-// The garage's playthrough script, run by the `rescue` program from the splash as a player would,
-// on a store of a returning player with 800 coins.
+// The garage's playthrough scripts, run by the `rescue` program as a player would: buying from the
+// splash on a returning player's store with 800 coins, and the ad grant with every flag on.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,6 +22,24 @@ TEST(GaragePlaythrough, BuysEquipsAndTheMissionCarWearsIt) {
   const auto out =
       rm::test::runRescue("--headless --play " + std::string(RM_SOURCE_DIR) +
                           "/tests/playthroughs/garage-buy.play --save-dir " + (dir / "save").string());
+  EXPECT_EQ(out.status, 0) << out.out;
+  EXPECT_EQ(out.out.find("Error:"), std::string::npos) << out.out;
+}
+
+TEST(GaragePlaythrough, TheAdGrantWithEveryFlagOn) {
+  rm::test::TempDir dir;
+  {
+    rm::engine::EngineLog log;
+    log.setEcho(false);
+    rm::SqliteStore store(dir / "save", log);
+    store.setInt("accept", 1);
+    store.setInt("TotalCash", 50);
+    store.flush();
+  }
+  const std::string src(RM_SOURCE_DIR);
+  const auto out = rm::test::runRescue(
+      "--headless --scene MainMenu --remote-config " + src + "/assets/remote/all-on.json --play " + src +
+      "/tests/playthroughs/garage-ad.play --save-dir " + (dir / "save").string());
   EXPECT_EQ(out.status, 0) << out.out;
   EXPECT_EQ(out.out.find("Error:"), std::string::npos) << out.out;
 }
