@@ -1,5 +1,6 @@
 #include "engine/runner/Script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -13,6 +14,8 @@
 #include "engine/runner/ScriptSteps.h"
 #include "engine/runner/WindowInput.h"
 #include "engine/scene/BuildSettings.h"
+#include "engine/scene/SceneManager.h"
+#include "platform/Vehicles.h"
 
 namespace rm::engine {
 
@@ -248,6 +251,52 @@ void ScriptRunner::pressKey(const std::string& name) {
   advanced_ = true;  // held for one frame
 }
 
+void ScriptRunner::drive(const ScriptStep& s, const std::string& path, Vec2 to, float kmh, double seconds) {
+  driveStep_ = &s;
+  drivePath_ = path;
+  driveTo_ = to;
+  driveKmh_ = kmh;
+  driveLeft_ = seconds;
+  if (driveFrame()) advanced_ = true;
+}
+
+// Steering follows the heading error (full lock from 20 degrees); the throttle follows the speed
+// error, braking when too fast, and a sharp turn is taken at walking pace whatever was asked.
+// True while the drive still needs frames.
+bool ScriptRunner::driveFrame() {
+  constexpr float kReach = 4.0f, kFullLock = 20.0f, kTurnKmh = 18.0f;
+  auto& in = host_.engine.input();
+  GameObject* go = host_.engine.sceneManager().findByPath(drivePath_);
+  if (!go || !go->activeInHierarchy()) {
+    in.clearAxis("Horizontal");
+    in.clearAxis("Vertical");
+    driveStep_ = nullptr;
+    return false;
+  }
+  const Vec3 at = go->transform().position();
+  const Vec2 to{driveTo_.x - at.x, driveTo_.y - at.z};
+  if (to.length() <= kReach) {
+    driveStep_ = nullptr;
+    return false;
+  }
+  if (driveLeft_ <= 0.0) {
+    fail(*driveStep_, "\"" + drivePath_ + "\" did not reach (" + std::to_string(driveTo_.x) + ", " +
+                          std::to_string(driveTo_.y) + "); it is at (" + std::to_string(at.x) + ", " +
+                          std::to_string(at.z) + ")");
+    driveStep_ = nullptr;
+    return false;
+  }
+  driveLeft_ -= frameTime_;
+  const Vec3 f = go->transform().forward();
+  const float error = std::atan2(f.z * to.x - f.x * to.y, f.x * to.x + f.z * to.y) * 57.29578f;
+  in.setAxis("Horizontal", clamp(error / kFullLock, -1.0f, 1.0f));
+  const float want = std::fabs(error) > 25.0f ? std::min(driveKmh_, kTurnKmh) : driveKmh_;
+  auto* car = go->getComponent<VehicleController>();
+  const float speed = car ? car->speed() : want;
+  in.setAxis("Vertical", clamp((want - speed) / 5.0f, -1.0f, 1.0f));
+  return true;
+}
+
 // A tap releases after one frame; a drag moves a tenth of the way each frame, then releases.
 // True while the gesture still needs frames.
 bool ScriptRunner::gestureFrame() {
@@ -281,6 +330,7 @@ bool ScriptRunner::beforeFrame() {
     return true;
   }
   if (gestureFrame_ >= 0 && gestureFrame()) return true;
+  if (driveStep_ && driveFrame()) return true;
   while (next_ < script_.steps.size()) {
     const ScriptStep& s = script_.steps[next_++];
     advanced_ = false;

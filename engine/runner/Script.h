@@ -69,10 +69,16 @@ class ScriptRunner {
   void drag(Vec2 from, Vec2 by);
   void key(const std::string& name, bool down);
   void pressKey(const std::string& name);  // down now, up before the next frame but one
+  // Steers the vehicle at `path` toward the ground point `to` (x, z) at about `kmh` with the
+  // Horizontal and Vertical axes, until it is within a few metres (the axes stay as they are,
+  // so the next leg goes on smoothly) or it is switched off (a cutscene took it: the axes are
+  // let go). Fails after `seconds`.
+  void drive(const ScriptStep& s, const std::string& path, Vec2 to, float kmh, double seconds);
   void quit() { quit_ = true; }
 
  private:
   bool gestureFrame();
+  bool driveFrame();
 
   GameHost& host_;
   WindowInput& devices_;
@@ -87,6 +93,12 @@ class ScriptRunner {
   Vec2 dragFrom_, dragBy_;
   bool tapping_ = false;
   std::string pendingKeyUp_;
+  // A drive in progress.
+  const ScriptStep* driveStep_ = nullptr;
+  std::string drivePath_;
+  Vec2 driveTo_;
+  float driveKmh_ = 0.0f;
+  double driveLeft_ = 0.0;
   std::string failure_;
   bool quit_ = false;
 };

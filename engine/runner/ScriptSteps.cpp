@@ -177,6 +177,12 @@ void runAds(ScriptRunner& r, const ScriptStep& s) {
   if (!done) r.fail(s, "no full-screen ad is on screen");
 }
 
+void runDrive(ScriptRunner& r, const ScriptStep& s) {
+  if (!objectAt(r, s, s.args[0])) return;
+  const double seconds = s.args.size() > 4 ? s.numbers[4] : 60.0;
+  r.drive(s, s.args[0], vec(s, 1), static_cast<float>(s.numbers[3]), seconds);
+}
+
 using A = ArgKind;
 
 // name, arguments, how many are required, further check, run.
@@ -207,6 +213,15 @@ const std::vector<ScriptStepType>& table() {
        runDrag},
       {"key", {{"down|up|press", A::Word}, {"KEY", A::Key}}, 2, checkKeyAction, runKey},
       {"axis", {{"NAME", A::Axis}, {"VALUE", A::Number, -1, 1}}, 2, nullptr, runAxis},
+      {"drive",
+       {{"PATH", A::Word},
+        {"X", A::Number, -kMaxPixels, kMaxPixels},
+        {"Z", A::Number, -kMaxPixels, kMaxPixels},
+        {"KMH", A::Number, 1, 300},
+        {"SECONDS", A::Number, 0, kMaxWait}},
+       4,
+       nullptr,
+       runDrive},
       {"stick",
        {{"NAME", A::Stick}, {"X", A::Number, -1, 1}, {"Y", A::Number, -1, 1}},
        3,
