@@ -49,6 +49,10 @@ Image noise(Color a, Color b, int size = 128, float scale = 16.0f, uint32_t seed
 Image gradient(Color bottom, Color top, int width = 4, int height = 64);
 // Tarmac with lane markings for roads: dashed centre line along v, solid edge lines.
 Image roadStripes(Color tarmac, Color line, int width = 128, int height = 256, int dashes = 4);
+// A building's face: `cols` x `rows` windows in a light wall (the material's colour tints both).
+// With `litMask` it is the matching emission map instead: black, with some windows lit, picked
+// by `seed`.
+Image windowGrid(int cols, int rows, bool litMask, uint32_t seed = 3);
 // Tangent-space normal map of gentle ripples for water (tiles seamlessly).
 Image waterNormals(int size = 128, uint32_t seed = 7);
 

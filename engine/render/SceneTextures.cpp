@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "engine/render/PaintTextures.h"
 #include "engine/render/RoundSprites.h"
@@ -29,6 +30,16 @@ std::filesystem::path findPng(const std::filesystem::path& dir, const std::strin
   return {};
 }
 
+// "windows_4x5" (columns x rows) and "windows_4x5_lit", its emission map.
+bool windowGridName(const std::string& n, int& cols, int& rows) {
+  if (n.rfind("windows_", 0) != 0) return false;
+  char x = 0;
+  char rest[8] = {};
+  const int got = std::sscanf(n.c_str() + 8, "%d%c%d%7s", &cols, &x, &rows, rest);
+  if (got < 3 || x != 'x' || cols < 1 || cols > 16 || rows < 1 || rows > 16) return false;
+  return got == 3 || std::string(rest) == "_lit";
+}
+
 }  // namespace
 
 SceneTextures::SceneTextures(gfx::Renderer& renderer, std::filesystem::path assets, Log& log)
@@ -54,6 +65,8 @@ gfx::TextureId SceneTextures::texture(const std::string& name) {
     img = roadStripes({0.55f, 0.55f, 0.55f, 1}, white);
   else if (n == "white")
     img = solid(white);
+  else if (int cols = 0, rows = 0; windowGridName(n, cols, rows))
+    img = windowGrid(cols, rows, n.ends_with("_lit"), static_cast<uint32_t>(cols * 31 + rows));
   else if (gfx::Image made = garage(name); !made.empty())
     img = std::move(made);
   else if (auto file = findPng(assets_ / "textures", name); !file.empty()) {
@@ -63,7 +76,8 @@ gfx::TextureId SceneTextures::texture(const std::string& name) {
   } else {
     reportMissing(
         "no texture \"" + name +
-        "\" (generated: checker, noise, asphalt, stripes, white, paint/..., tread/...; or assets/textures)");
+        "\" (generated: checker, noise, asphalt, stripes, white, windows_CxR[_lit], paint/..., tread/...; or "
+        "assets/textures)");
   }
   gfx::TextureId id = img.empty() ? gfx::TextureId{} : renderer_.createTexture(img);
   textures_[name] = id;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/Image.h"
@@ -126,6 +127,27 @@ Image roadStripes(Color tarmac, Color line, int width, int height, int dashes) {
       const bool edgeR = width - (x + 0.5f) < width * 0.06f + lineW && width - (x + 0.5f) > width * 0.06f;
       if (centre || edge || edgeR) p = lp;
       img.at(x, y) = p;
+    }
+  return img;
+}
+
+Image windowGrid(int cols, int rows, bool litMask, uint32_t seed) {
+  constexpr int kCell = 32;
+  cols = std::clamp(cols, 1, 16);
+  rows = std::clamp(rows, 1, 16);
+  Image img(cols * kCell, rows * kCell);
+  const Rgba8 wall = toRgba8(litMask ? Color::black() : Color::white());
+  const Rgba8 glass = toRgba8(litMask ? Color::black() : Color{0.3f, 0.35f, 0.42f, 1});
+  const Rgba8 frame = toRgba8(litMask ? Color::black() : Color{0.82f, 0.82f, 0.8f, 1});
+  const Rgba8 lit = toRgba8({1.0f, 0.78f, 0.42f, 1});
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const int cx = x % kCell, cy = y % kCell;
+      const bool pane = cx >= 7 && cx < 25 && cy >= 8 && cy < 26;
+      const bool sill = cx >= 5 && cx < 27 && cy >= 6 && cy < 28;
+      const bool on =
+          (hash(static_cast<uint32_t>(x / kCell), static_cast<uint32_t>(y / kCell), seed) & 0xFF) < 120;
+      img.at(x, y) = pane ? (litMask && on ? lit : glass) : sill ? frame : wall;
     }
   return img;
 }
