@@ -17,10 +17,11 @@ TEST(ScriptDevices, KeysDriveTurnTheCraneAndPause) {
   };
   const std::string skipIntro = "wait 3.2\nclick HUD/SkipButton\nwait 1.2\nclick HUD/StartEngine\nframes 1\n";
   const std::vector<Case> cases{
-      // Only a moving ambulance reaches the mid-level zone, where the cutscene copy takes over.
-      {"UpArrow drives", 0, skipIntro + "key down UpArrow\nwait 4.5\nexpect-active Effects/DummyAmbulance\n"},
-      {"W drives", 0, skipIntro + "key down W\nwait 4.5\nexpect-active Effects/DummyAmbulance\n"},
-      {"standing still", 0, skipIntro + "wait 4.5\nexpect-inactive Effects/DummyAmbulance\n"},
+      // Held keys take the ambulance some 50 m up the main street; without them it stays at the station.
+      {"UpArrow drives", 0,
+       skipIntro + "key down UpArrow\nwait 4.5\nexpect-far Vehicles/Ambulance 2.5 0.6 0 40\n"},
+      {"W drives", 0, skipIntro + "key down W\nwait 4.5\nexpect-far Vehicles/Ambulance 2.5 0.6 0 40\n"},
+      {"standing still", 0, skipIntro + "wait 4.5\nexpect-far Vehicles/Ambulance 2.5 0.6 50 45\n"},
       {"Escape pauses", 0, skipIntro + "key press Escape\nframes 1\nexpect-active HUD/PausePannel\n"},
       // The crane: grab, lift with W, a quarter turn held on D, let go over the drop zone.
       {"D turns the crane", 4,
