@@ -5,11 +5,30 @@
 #include "engine/store/SqliteStore.h"
 #include "fuzz/FuzzSupport.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const auto dir = rm::fuzz::scratch() / "store";
+namespace {
+
+// One directory for every run: the input replaces store.db, and whatever the last run left beside
+// it (journals, moved-aside copies) goes, so each run sees the input alone.
+const std::filesystem::path& storeDir() {
+  static const std::filesystem::path dir = [] {
+    auto d = rm::fuzz::scratch() / "store";
+    std::filesystem::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+
+void clearBesideStore(const std::filesystem::path& dir) {
   std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
-  std::filesystem::create_directories(dir);
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+    if (entry.path().filename() != "store.db") std::filesystem::remove_all(entry.path(), ec);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const auto& dir = storeDir();
+  clearBesideStore(dir);
   rm::fuzz::writeFile(dir / "store.db", {reinterpret_cast<const char*>(data), size});
   rm::engine::EngineLog log;
   log.setEcho(false);

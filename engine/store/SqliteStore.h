@@ -103,6 +103,7 @@ class SqliteStore final : public Store {
   OpenResult tryOpen(std::string& reason, bool writable = true);
   OpenResult classify(int code, std::string& reason) const;
   OpenResult createLayout(std::string& reason);
+  OpenResult checkAndLoad(std::string& reason, bool& fresh, std::vector<std::string>& corrupt);
   OpenResult checkLayout(std::string& reason, bool& fresh);
   OpenResult addChecksums(std::string& reason);
   OpenResult loadRows(std::string& reason, std::vector<std::string>& corrupt);

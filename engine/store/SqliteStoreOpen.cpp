@@ -120,6 +120,10 @@ SqliteStore::OpenResult SqliteStore::tryOpen(std::string& reason, bool writable)
   int rc = SQLITE_OK;
   std::error_code ec;
   const auto wal = std::filesystem::path(file_.string() + "-wal");
+  // No file or an empty one holds nothing to check (SQLite itself drops any journal beside an
+  // empty file), so a first start only makes the layout.
+  const bool empty =
+      writable && (!std::filesystem::exists(file_, ec) || std::filesystem::file_size(file_, ec) == 0);
   if (writable) {
     rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   } else if (!std::filesystem::exists(wal, ec) || std::filesystem::file_size(wal, ec) == 0) {
@@ -136,9 +140,38 @@ SqliteStore::OpenResult SqliteStore::tryOpen(std::string& reason, bool writable)
   // Another copy of the game may be mid-commit; wait for it rather than give up on saving.
   sqlite3_busy_timeout(db_, 2000);
 
-  // Read-only checks first: a file that turns out not to be ours must be set aside unchanged.
+  bool fresh = empty;
+  std::vector<std::string> corrupt;
+  if (!empty)
+    if (OpenResult r = checkAndLoad(reason, fresh, corrupt); r != OpenResult::Ok) return r;
+  if (!writable) {
+    if (!corrupt.empty()) dropRows(corrupt, false);
+    return OpenResult::Ok;
+  }
+  // WAL with a full sync on commit: a flush is one append plus one fsync, and survives a kill
+  // of the process or a power cut once flush() returns. Switched before the layout is written,
+  // so making it is one commit too.
+  int64_t ignored = 0;
+  rc = queryInt(db_, "PRAGMA journal_mode=WAL", ignored);
+  if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return classify(rc, reason);
+  if (fresh)
+    if (OpenResult r = createLayout(reason); r != OpenResult::Ok) return r;
+  if (OpenResult r = addChecksums(reason); r != OpenResult::Ok) return r;
+  if (!corrupt.empty()) dropRows(corrupt, true);
+  if (!prepareStatements(reason)) return OpenResult::Unusable;
+  sqlite3_commit_hook(db_, &SqliteStore::onCommit, this);
+  return OpenResult::Ok;
+}
+
+// Read-only checks first: a file that turns out not to be ours must be set aside unchanged. They
+// and the load share one read transaction, so the file is locked and its header read once.
+SqliteStore::OpenResult SqliteStore::checkAndLoad(std::string& reason, bool& fresh,
+                                                  std::vector<std::string>& corrupt) {
+  int rc = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* st = nullptr;
-  rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_step(st);
   if (rc == SQLITE_ROW) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
@@ -149,41 +182,30 @@ SqliteStore::OpenResult SqliteStore::tryOpen(std::string& reason, bool writable)
   sqlite3_finalize(st);
   if (rc != SQLITE_OK) return classify(rc, reason);
 
-  bool fresh = false;
   if (OpenResult r = checkLayout(reason, fresh); r != OpenResult::Ok) return r;
-  // Still only reading: the rows are checked before anything is written.
-  std::vector<std::string> corrupt;
   if (!fresh)
     if (OpenResult r = loadRows(reason, corrupt); r != OpenResult::Ok) return r;
-  if (!writable) {
-    if (!corrupt.empty()) dropRows(corrupt, false);
-    return OpenResult::Ok;
-  }
-  if (fresh)
-    if (OpenResult r = createLayout(reason); r != OpenResult::Ok) return r;
-  if (OpenResult r = addChecksums(reason); r != OpenResult::Ok) return r;
-  // WAL with a full sync on commit: a flush is one append plus one fsync, and survives a kill
-  // of the process or a power cut once flush() returns.
-  int64_t ignored = 0;
-  rc = queryInt(db_, "PRAGMA journal_mode=WAL", ignored);
-  if (rc == SQLITE_DONE) rc = SQLITE_OK;
-  if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return classify(rc, reason);
-  if (!corrupt.empty()) dropRows(corrupt, true);
-  if (!prepareStatements(reason)) return OpenResult::Unusable;
-  sqlite3_commit_hook(db_, &SqliteStore::onCommit, this);
-  return OpenResult::Ok;
+  rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  return rc == SQLITE_OK ? OpenResult::Ok : classify(rc, reason);
 }
 
 SqliteStore::OpenResult SqliteStore::checkLayout(std::string& reason, bool& fresh) {
   int64_t appId = 0, version = 0, tables = 0, kvTables = 0, sumTables = 0;
-  int rc = queryInt(db_, "PRAGMA application_id", appId);
-  if (rc == SQLITE_OK) rc = queryInt(db_, "PRAGMA user_version", version);
-  if (rc == SQLITE_OK) rc = queryInt(db_, "SELECT count(*) FROM sqlite_schema", tables);
-  if (rc == SQLITE_OK)
-    rc = queryInt(db_, "SELECT count(*) FROM sqlite_schema WHERE type='table' AND name='kv'", kvTables);
-  if (rc == SQLITE_OK)
-    rc = queryInt(db_, "SELECT count(*) FROM sqlite_schema WHERE type='table' AND name='kv_sum'", sumTables);
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db_,
+                              "SELECT (SELECT application_id FROM pragma_application_id),"
+                              " (SELECT user_version FROM pragma_user_version),"
+                              " (SELECT count(*) FROM sqlite_schema),"
+                              " (SELECT count(*) FROM sqlite_schema WHERE type='table' AND name='kv'),"
+                              " (SELECT count(*) FROM sqlite_schema WHERE type='table' AND name='kv_sum')",
+                              -1, &st, nullptr);
+  if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+    int64_t* out[] = {&appId, &version, &tables, &kvTables, &sumTables};
+    for (int i = 0; i < 5; ++i) *out[i] = sqlite3_column_int64(st, i);
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(st);
+  st = nullptr;
   if (rc != SQLITE_OK) return classify(rc, reason);
 
   summed_ = sumTables == 1;
@@ -199,7 +221,6 @@ SqliteStore::OpenResult SqliteStore::checkLayout(std::string& reason, bool& fres
   }
   // The columns must be exactly ours, in order; anything else is not a layout we can read.
   std::string columns;
-  sqlite3_stmt* st = nullptr;
   rc = kvTables == 1 ? sqlite3_prepare_v2(db_, "SELECT name FROM pragma_table_info('kv')", -1, &st, nullptr)
                      : SQLITE_OK;
   while (rc == SQLITE_OK && st != nullptr && (rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -216,10 +237,14 @@ SqliteStore::OpenResult SqliteStore::checkLayout(std::string& reason, bool& fres
   return OpenResult::Ok;
 }
 
+// A new store gets its whole layout, the sum table and its trigger too, in one commit.
 SqliteStore::OpenResult SqliteStore::createLayout(std::string& reason) {
   const std::string sql =
       "BEGIN;"
       "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value NOT NULL) WITHOUT ROWID;"
+      "CREATE TABLE kv_sum(key TEXT PRIMARY KEY NOT NULL, sum INTEGER) WITHOUT ROWID;"
+      "CREATE TRIGGER kv_unsummed AFTER INSERT ON kv BEGIN "
+      "INSERT OR REPLACE INTO kv_sum(key, sum) VALUES(NEW.key, NULL); END;"
       "PRAGMA application_id=" +
       std::to_string(kApplicationId) +
       ";"
@@ -228,7 +253,12 @@ SqliteStore::OpenResult SqliteStore::createLayout(std::string& reason) {
       ";"
       "COMMIT;";
   int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
-  return rc == SQLITE_OK ? OpenResult::Ok : classify(rc, reason);
+  if (rc != SQLITE_OK) {
+    if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return classify(rc, reason);
+  }
+  summed_ = true;
+  return OpenResult::Ok;
 }
 
 // The sum table comes with every store this build opens for writing. A store from before it gets
