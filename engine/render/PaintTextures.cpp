@@ -192,8 +192,8 @@ Image rimPicture(int n, bool truck) {
     const Color face[] = {kSteel, kDark, kChrome};
     k.ring(face[n % 3], 0.0f, 0.62f);
     if (n == 0)
-      for (int i = 0; i < 8; ++i) {
-        const float a = 6.28318f * i / 8;
+      for (int i = 0; i < 6; ++i) {
+        const float a = 6.28318f * i / 6;
         k.fill(kDark, [=](float x, float y) {
           const float dx = x - 0.4f * std::cos(a), dy = y - 0.4f * std::sin(a);
           return dx * dx + dy * dy < 0.004f;
@@ -210,17 +210,17 @@ Image rimPicture(int n, bool truck) {
       k.spokes(kDark, 4, 0.58f, 0.12f, 0.0f);
       break;
     case 1:
-      k.ring(kChrome, 0.54f, 0.66f);
+      k.ring(kDark, 0.0f, 0.66f);
       k.spokes(kChrome, 5, 0.58f, 0.16f);
       break;
     case 2:
-      k.ring(kGold, 0.56f, 0.66f);
-      k.spokes(kGold, 8, 0.6f, 0.07f);
+      k.ring(kGold, 0.0f, 0.66f);
+      k.spokes(kBlack, 8, 0.6f, 0.07f, 0.0f);
       break;
     case 3:
       k.ring(kChrome, 0.0f, 0.66f);
-      for (int i = 0; i < 6; ++i) {
-        const float a = 6.28318f * i / 6;
+      for (int i = 0; i < 5; ++i) {
+        const float a = 6.28318f * i / 5;
         k.fill(kDark, [=](float x, float y) {
           const float dx = x - 0.4f * std::cos(a), dy = y - 0.4f * std::sin(a);
           return dx * dx + dy * dy < 0.012f;
@@ -228,13 +228,13 @@ Image rimPicture(int n, bool truck) {
       }
       break;
     case 4:
-      k.ring(kBlack, 0.54f, 0.66f);
+      k.ring(kBlack, 0.0f, 0.66f);
       k.spokes(kGrey, 3, 0.6f, 0.3f);
       break;
     default:
-      k.ring(kRed, 0.54f, 0.66f);
-      k.spokes(kRed, 4, 0.6f, 0.1f, 0.785f);
-      k.ring(kRed, 0.3f, 0.36f);
+      k.ring(kRed, 0.0f, 0.66f);
+      k.spokes(kBlack, 4, 0.6f, 0.1f, 0.785f);
+      k.ring(kBlack, 0.3f, 0.36f);
       break;
   }
   k.ring(kDark, 0.0f, 0.14f);
