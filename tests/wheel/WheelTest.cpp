@@ -224,6 +224,27 @@ TEST(Wheel, ThePointersLastEntryDecidesWhereItTouchesTwoSegments) {
   EXPECT_EQ(w.SelectedReward(), 5);
 }
 
+// Each pin passing the pointer ticks on a free one of the wheel's five sources.
+TEST(Wheel, APinPassingThePointerTicks) {
+  WheelMenu m;
+  ASSERT_TRUE(m.open());
+  FortuneWheel& w = m.wheel();
+  auto playing = [&] {
+    int n = 0;
+    for (auto& src : w.audSource) n += src->isPlaying() && src->clip == "ting";
+    return n;
+  };
+  m.seconds(0.5f);
+  EXPECT_EQ(playing(), 0);
+  for (float a = 0.0f; a <= 40.0f; a += 2.0f) {  // the pin between segments 0 and 1 sits at 22.5
+    w.wheelToRotate->setLocalEulerAngles({0, 0, a});
+    m.frames(1);
+    if (playing() > 0) break;
+  }
+  EXPECT_EQ(playing(), 1);
+  EXPECT_EQ(w.audSource.length(), 5);
+}
+
 TEST(Wheel, TheSameSeedGivesTheSamePrize) {
   auto prizeOf = [](uint64_t seed) {
     WheelMenu m({}, "en-US", seed);
