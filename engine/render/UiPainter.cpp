@@ -267,9 +267,19 @@ void UiPainter::turnSince(size_t first, Vec2 pivot, float degrees) {
     const Vec2 d = vertices_[i].position - pivot;
     vertices_[i].position = {pivot.x + d.x * cs - d.y * sn, pivot.y + d.x * sn + d.y * cs};
   }
-  for (auto c = commands_.rbegin(); c != commands_.rend() && c->first + c->count > first; ++c) {
-    c->opaque = false;
-    c->veil = false;
+  for (size_t k = commands_.size(); k-- > 0;) {
+    UiCommand& c = commands_[k];
+    if (c.first + c.count <= first) break;
+    if (c.first < first) {  // drawn partly before: that part keeps its state
+      UiCommand tail = c;
+      tail.first = static_cast<uint32_t>(first);
+      tail.count = c.first + c.count - tail.first;
+      tail.opaque = tail.veil = false;
+      c.count = tail.first - c.first;
+      commands_.insert(commands_.begin() + static_cast<std::ptrdiff_t>(k) + 1, tail);
+      break;
+    }
+    c.opaque = c.veil = false;
   }
 }
 

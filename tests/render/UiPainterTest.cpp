@@ -226,3 +226,27 @@ TEST_F(Painter, TextUploadsOneAtlasPerFontAndSize) {
   EXPECT_EQ(ui.commands()[0].texture, kIcons);
   EXPECT_EQ(ui.vertices()[0].uv, (Vec2{icons.uv(Icon::Star).x, icons.uv(Icon::Star).y}));
 }
+
+// A turned UI object (the prize wheel): what it drew turns about the pivot, keeps its area, and its
+// solid rects stop counting as opaque while what was drawn before it still does.
+TEST_F(Painter, TurnedDrawingTurnsAboutThePivotAndIsNoLongerOpaque) {
+  ui.reset({200, 200});
+  ui.rect({0, 0, 200, 40}, Color::red());
+  const size_t first = ui.vertices().size();
+  ui.rect({90, 100, 20, 60}, Color::blue());
+  ui.turnSince(first, {100, 100}, 90.0f);
+  const auto& v = ui.vertices();
+  float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+  for (size_t i = first; i < v.size(); ++i) {
+    minX = std::min(minX, v[i].position.x), maxX = std::max(maxX, v[i].position.x);
+    minY = std::min(minY, v[i].position.y), maxY = std::max(maxY, v[i].position.y);
+  }
+  EXPECT_NEAR(minX, 40.0f, 1e-3f);  // the bar above the pivot now lies to its left
+  EXPECT_NEAR(maxX, 100.0f, 1e-3f);
+  EXPECT_NEAR(minY, 90.0f, 1e-3f);
+  EXPECT_NEAR(maxY, 110.0f, 1e-3f);
+  EXPECT_NEAR(area(first), 20.0f * 60.0f, 1e-2f);
+  const std::vector<Rect> opaque = ui.opaqueRects();
+  ASSERT_EQ(opaque.size(), 1u);
+  EXPECT_EQ(opaque[0].width, 200.0f);
+}
