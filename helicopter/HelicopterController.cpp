@@ -90,9 +90,10 @@ void HelicopterController::InputProcess() {
     Slider* engine = engineSlider();
     if (!engine) return;
     // The slider's change event carries the new value to MotorUpdate (through the HUD).
+    // A gamepad's A presses Space; its B lowers the engine as Left Shift does.
     if (input().key("Space"))
       engine->setValue(engine->value() + 1.0f);
-    else if (input().key("LeftShift"))
+    else if (input().key("LeftShift") || input().key("GamepadB"))
       engine->setValue(engine->value() - 2.0f);
   } else if (setup->controllerType == ControllerType::Mobile) {
     SimpleJoystick* stick = have_(SimpleJoystick::Instance, "SimpleJoystick.Instance", *this);

@@ -183,3 +183,39 @@ TEST(HelicopterViews, CameraSwitchAndAttitudeIndicator) {
   EXPECT_GT(behind.z, 5.0f);
   EXPECT_GT(Vec3::dot(chase.transform().forward(), m.heli().transform().forward()), 0.9f);
 }
+
+TEST(HelicopterHud, PresetsFireButtonsAndStickSkins) {
+  test::HeliMission m;
+  GameCanvas& hud = m.hud();
+  // The presets move the slider and command the engine once.
+  m.click("HUD/HeliCanvas/GameUI/EngineFly");
+  EXPECT_FLOAT_EQ(hud.slider_Propeller->value(), 130);
+  EXPECT_FLOAT_EQ(m.flight().EffectiveHeight, 130);
+  m.click("HUD/HeliCanvas/GameUI/EngineOff");
+  EXPECT_FLOAT_EQ(hud.slider_Propeller->value(), 0);
+  EXPECT_FLOAT_EQ(m.flight().EngineForce(), 0);
+  EXPECT_TRUE(m.flight().Hitground->isPlaying());
+  // Held fire buttons set the mode; pressing the other one switches; any release stops.
+  auto centre = [&](const char* path) {
+    return m.object(path).require<RectTransform>().screenRect().center();
+  };
+  const Vec2 gun = centre("HUD/HeliCanvas/GameUI/MachineGun");
+  const Vec2 missile = centre("HUD/HeliCanvas/GameUI/Missile");
+  m.host->ui.pointerDown(missile);
+  EXPECT_EQ(hud.isFiringUpdate, -1);
+  hud.Click_Button_MachineGun_Down();
+  EXPECT_EQ(hud.isFiringUpdate, 1);
+  m.host->ui.pointerUp(missile);
+  EXPECT_EQ(hud.isFiringUpdate, 0);
+  m.host->ui.pointerDown(gun);
+  EXPECT_EQ(hud.isFiringUpdate, 1);
+  m.host->ui.pointerUp(gun);
+  EXPECT_EQ(hud.isFiringUpdate, 0);
+  // The mission opens with the second skin; the toggle goes back to the first.
+  EXPECT_FALSE(hud.isJoystick1Active);
+  EXPECT_EQ(hud.joystickBase->sprite, hud.JoyBaseStick2);
+  hud.SwitchJoystick();
+  EXPECT_TRUE(hud.isJoystick1Active);
+  EXPECT_EQ(hud.joystickBase->sprite, hud.JoyBaseStick1);
+  EXPECT_EQ(hud.changejoystick->sprite, hud.joystick1);
+}
