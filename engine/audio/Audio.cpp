@@ -4,7 +4,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/Mixer.h"
@@ -25,81 +29,144 @@ const std::string& Audio::lastError() { return errorText(); }
 std::unique_ptr<Audio> Audio::create(Backend backend) {
   auto mixer = std::make_unique<Mixer>(kSampleRate);
   std::unique_ptr<OutputDevice> device;
-  if (backend != Backend::Silent) {
+  if (backend == Backend::Sdl) {
     std::string error;
     device = openSdlDevice(*mixer, kSampleRate, error);
     if (!device) {
       errorText() = error;
-      if (backend == Backend::Sdl) return nullptr;
+      return nullptr;
     }
+  } else if (backend == Backend::Auto) {
+    device = openSdlDeviceLater(*mixer, kSampleRate);
+  } else {
+    device = std::make_unique<OutputDevice>();
   }
-  if (!device) device = std::make_unique<OutputDevice>();
   return std::unique_ptr<Audio>(new Audio(std::move(device), std::move(mixer)));
 }
 
 Audio::Audio(std::unique_ptr<OutputDevice> device, std::unique_ptr<Mixer> mixer)
     : mixer_(std::move(mixer)), device_(std::move(device)) {}
 
+// The built-in clips, made one by one on a low-priority thread in the table's order. A clip is
+// waiting, being made (by that thread or by whoever wanted it first), made, or handed to the mixer.
+struct Audio::Builtins {
+  enum class State { Waiting, Making, Made, Handed };
+  struct Slot {
+    State state = State::Waiting;
+    AudioClip clip;
+  };
+  std::mutex m;
+  std::condition_variable made;
+  std::vector<Slot> slots{synth::builtins().size()};
+  std::atomic<bool> stop{false};
+  std::thread worker;
+
+  // Makes clip i unless someone else is or has; true if this call made it.
+  bool make(size_t i) {
+    {
+      std::lock_guard lock(m);
+      if (slots[i].state != State::Waiting) return false;
+      slots[i].state = State::Making;
+    }
+    AudioClip c = synth::builtins()[i].make(Audio::kSampleRate);
+    std::lock_guard lock(m);
+    slots[i].clip = std::move(c);
+    slots[i].state = State::Made;
+    made.notify_all();
+    return true;
+  }
+
+  static std::shared_ptr<Builtins> start() {
+    auto b = std::make_shared<Builtins>();
+    b->worker = std::thread([raw = b.get()] {
+      // Below the main thread: on two cores the window and the first frame come first.
+      setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+      for (size_t i = 0; i < raw->slots.size() && !raw->stop; ++i) raw->make(i);
+      // The synthesis' scratch was freed into this thread's own malloc arena, where nothing else
+      // would reuse it: hand those pages back.
+      malloc_trim(0);
+    });
+    return b;
+  }
+
+  ~Builtins() {
+    stop = true;
+    if (worker.joinable()) worker.join();
+  }
+};
+
 Audio::~Audio() {
-  if (builtins_.valid()) builtins_.wait();
+  builtins_.reset();  // stops the synthesis after the clip it is making
   // The device goes first so its callback can no longer touch the mixer.
   device_.reset();
 }
 
 bool Audio::silent() const { return device_->silent(); }
 
-namespace {
-std::future<std::vector<AudioClip>>& preparedClips() {
-  static std::future<std::vector<AudioClip>> f;
-  return f;
+std::shared_ptr<Audio::Builtins>& Audio::prepared() {
+  static std::shared_ptr<Builtins> clips;
+  return clips;
 }
-std::future<std::vector<AudioClip>> synthesizeBuiltins() {
-  return std::async(std::launch::async, [] {
-    // Below the main thread: on two cores the window and the first frame come first, and the start-up
-    // scenes play no sound.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
-    std::vector<AudioClip> clips = synth::all(Audio::kSampleRate);
-    // The synthesis' scratch was freed into this thread's own malloc arena, where nothing else would
-    // reuse it: hand those pages back.
-    malloc_trim(0);
-    return clips;
-  });
-}
-}  // namespace
 
 void Audio::prepareBuiltinClips() {
-  if (!preparedClips().valid()) preparedClips() = synthesizeBuiltins();
+  if (!prepared()) prepared() = Builtins::start();
 }
 
 void Audio::loadBuiltinClips() {
-  // Synthesis takes about a tenth of a second, a third of the start-up: it runs beside the window
-  // and renderer set-up, outside the lock so the device callback never stalls.
-  if (builtins_.valid()) return;
-  builtins_ = preparedClips().valid() ? std::move(preparedClips()) : synthesizeBuiltins();
+  // Synthesis takes a few tenths of a second: it runs beside the window and renderer set-up,
+  // outside the lock so the device callback never stalls.
+  if (builtins_) return;
+  builtins_ = prepared() ? std::move(prepared()) : Builtins::start();
+  prepared().reset();
+  DeviceLock lock(*device_);
+  for (const synth::Builtin& b : synth::builtins()) {
+    // A placeholder keeps the clip's id; nobody can play it before settle() fills it.
+    AudioClip placeholder;
+    placeholder.name = b.name;
+    const ClipId id = mixer_->addClip(std::move(placeholder));
+    if (firstBuiltin_ == 0) firstBuiltin_ = id.value;
+  }
 }
 
-void Audio::settle() const {
-  if (!builtins_.valid()) return;
-  std::vector<AudioClip> clips = builtins_.get();
+void Audio::settle(size_t index) const {
+  Builtins& b = *builtins_;
+  if (!b.make(index)) {
+    std::unique_lock lock(b.m);
+    b.made.wait(lock, [&] { return b.slots[index].state != Builtins::State::Making; });
+    if (b.slots[index].state == Builtins::State::Handed) return;
+  }
+  AudioClip clip;
+  {
+    std::lock_guard lock(b.m);
+    if (b.slots[index].state == Builtins::State::Handed) return;
+    clip = std::move(b.slots[index].clip);
+    b.slots[index].state = Builtins::State::Handed;
+  }
   DeviceLock lock(*device_);
-  for (AudioClip& c : clips)
-    if (!mixer_->findClip(c.name)) mixer_->addClip(std::move(c));
+  *mixer_->clip(ClipId{firstBuiltin_ + static_cast<uint32_t>(index)}) = std::move(clip);
+}
+
+void Audio::settleByName(const std::string& name) const {
+  if (!builtins_) return;
+  const auto& table = synth::builtins();
+  for (size_t i = 0; i < table.size(); ++i)
+    if (name == table[i].name) return settle(i);
 }
 
 ClipId Audio::addClip(AudioClip clip) {
-  settle();
   DeviceLock lock(*device_);
   return mixer_->addClip(std::move(clip));
 }
 
 ClipId Audio::findClip(const std::string& name) const {
-  settle();
+  settleByName(name);
   DeviceLock lock(*device_);
   return mixer_->findClip(name);
 }
 
 double Audio::clipLength(ClipId clip) const {
-  settle();
+  if (builtins_ && clip.value >= firstBuiltin_ && clip.value - firstBuiltin_ < builtins_->slots.size())
+    settle(clip.value - firstBuiltin_);
   DeviceLock lock(*device_);
   const AudioClip* c = mixer_->clip(clip);
   return c ? c->length() : 0.0;
@@ -152,7 +219,9 @@ bool Audio::paused() const {
 }
 
 void Audio::advance(double seconds) {
-  if (!device_->silent() || seconds <= 0) return;
+  if (seconds <= 0) return;
+  DeviceLock lock(*device_);  // a sound card opening late takes over under this lock
+  if (!device_->silent()) return;
   // Keep the fractional frame so many small steps add up to exactly the elapsed time.
   pendingFrames_ += seconds * kSampleRate;
   int frames = static_cast<int>(std::floor(pendingFrames_));

@@ -3,7 +3,6 @@
 // time, one-shot ends and loops behave the same headless. No SDL in this header.
 #pragma once
 
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +20,8 @@ class Audio {
  public:
   static constexpr int kSampleRate = 48000;
 
-  // Auto opens the sound card and falls back to the silent device; lastError() tells why.
+  // Sdl opens the sound card or fails (lastError() tells why). Auto opens it on a thread of its
+  // own and is silent until then, or for good when there is none.
   static std::unique_ptr<Audio> create(Backend backend = Backend::Auto);
   static const std::string& lastError();
 
@@ -30,9 +30,9 @@ class Audio {
   Audio& operator=(const Audio&) = delete;
 
   bool silent() const;
-  // Registers the synthesized game sounds ("siren", "horn", "engine", "tick", "click", "alarm",
-  // "crash", "scream", "coin", "music_menu", "music_mission"); safe to call once at start. They are
-  // synthesized on a thread of their own while the game starts; the first clip call waits for them.
+  // Registers the synthesized game sounds (synth::builtins(): "siren", "horn", "click", the music,
+  // ...); safe to call once at start. They are synthesized on a thread of their own while the game
+  // starts; a clip wanted before its turn is made there and then, so a scene waits only for its own.
   void loadBuiltinClips();
   // Starts that synthesis before any Audio exists (the window runner does, before opening the
   // window); the next loadBuiltinClips takes it over.
@@ -72,10 +72,14 @@ class Audio {
 
  private:
   Audio(std::unique_ptr<OutputDevice> device, std::unique_ptr<Mixer> mixer);
-  // Adds the built-in clips once their synthesis is done, before any clip is added or looked up,
-  // so they keep the first ids whatever the timing.
-  void settle() const;
-  mutable std::future<std::vector<AudioClip>> builtins_;
+  struct Builtins;
+  // Hands the built-in clip `index` to the mixer once its samples exist (made here if need be).
+  // The built-ins hold the first ids from loadBuiltinClips on, whatever the timing.
+  void settle(size_t index) const;
+  void settleByName(const std::string& name) const;
+  static std::shared_ptr<Builtins>& prepared();
+  std::shared_ptr<Builtins> builtins_;
+  uint32_t firstBuiltin_ = 0;
   std::unique_ptr<Mixer> mixer_;
   std::unique_ptr<OutputDevice> device_;
   double pendingFrames_ = 0;

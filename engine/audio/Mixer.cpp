@@ -16,6 +16,11 @@ const AudioClip* Mixer::clip(ClipId id) const {
   return &clips_[id.value - 1];
 }
 
+AudioClip* Mixer::clip(ClipId id) {
+  if (!id || id.value > clips_.size()) return nullptr;
+  return &clips_[id.value - 1];
+}
+
 ClipId Mixer::findClip(const std::string& name) const {
   for (size_t i = 0; i < clips_.size(); ++i)
     if (clips_[i].name == name) return ClipId{static_cast<uint32_t>(i + 1)};

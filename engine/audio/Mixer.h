@@ -17,6 +17,7 @@ class Mixer {
 
   ClipId addClip(AudioClip clip);
   const AudioClip* clip(ClipId id) const;
+  AudioClip* clip(ClipId id);
   ClipId findClip(const std::string& name) const;
 
   SourceId createSource();

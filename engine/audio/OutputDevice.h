@@ -19,6 +19,8 @@ class OutputDevice {
 
 // Opens the default playback device as float32 stereo at `rate`; the callback mixes from `mixer`.
 std::unique_ptr<OutputDevice> openSdlDevice(Mixer& mixer, int rate, std::string& error);
+// The same device opened on a thread of its own; silent until (and unless) it opens.
+std::unique_ptr<OutputDevice> openSdlDeviceLater(Mixer& mixer, int rate);
 
 class DeviceLock {
  public:

@@ -1,6 +1,10 @@
 #include <SDL.h>
 #include <dlfcn.h>
 
+#include <atomic>
+#include <mutex>
+#include <thread>
+
 #include "engine/audio/Mixer.h"
 #include "engine/audio/OutputDevice.h"
 
@@ -52,30 +56,82 @@ void quietAudioLibraries() {
   }();
 }
 
-}  // namespace
-
-std::unique_ptr<OutputDevice> openSdlDevice(Mixer& mixer, int rate, std::string& error) {
+SDL_AudioDeviceID openDevice(int rate, SDL_AudioCallback cb, void* user, std::string& error) {
   quietAudioLibraries();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("SDL audio: ") + SDL_GetError();
-    return nullptr;
+    return 0;
   }
   SDL_AudioSpec want{}, have{};
   want.freq = rate;
   want.format = AUDIO_F32SYS;
   want.channels = 2;
   want.samples = 1024;  // ~21 ms: low enough latency for UI clicks, safe against underruns
-  want.callback = callback;
-  want.userdata = &mixer;
+  want.callback = cb;
+  want.userdata = user;
   // No allowed changes: SDL converts to whatever the card really wants behind our back.
   const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (id == 0) {
     error = std::string("SDL audio device: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return nullptr;
   }
+  return id;
+}
+
+// The sound card opened on a thread of its own: finding it (or finding there is none, which
+// takes longest) does not hold up the window. Until it is open the device is silent, so game
+// time plays the mixer as headless; from then on the card's callback does. Its own mutex guards
+// the mixer against both.
+class LateSdlDevice final : public OutputDevice {
+ public:
+  LateSdlDevice(Mixer& mixer, int rate) : mixer_(mixer) {
+    opener_ = std::thread([this, rate] {
+      std::string error;
+      const SDL_AudioDeviceID id = openDevice(rate, &LateSdlDevice::callback, this, error);
+      if (id == 0) return;
+      {
+        std::lock_guard lock(m_);
+        id_ = id;
+        open_.store(true, std::memory_order_release);
+      }
+      SDL_PauseAudioDevice(id, 0);
+    });
+  }
+  ~LateSdlDevice() override {
+    opener_.join();
+    if (id_ == 0) return;
+    SDL_CloseAudioDevice(id_);  // returns once the callback has finished
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  void lock() override { m_.lock(); }
+  void unlock() override { m_.unlock(); }
+  bool silent() const override { return !open_.load(std::memory_order_acquire); }
+
+ private:
+  static void callback(void* user, Uint8* stream, int len) {
+    auto* self = static_cast<LateSdlDevice*>(user);
+    std::lock_guard lock(self->m_);
+    self->mixer_.mix(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
+  }
+
+  Mixer& mixer_;
+  std::mutex m_;
+  std::atomic<bool> open_{false};
+  SDL_AudioDeviceID id_ = 0;
+  std::thread opener_;
+};
+
+}  // namespace
+
+std::unique_ptr<OutputDevice> openSdlDevice(Mixer& mixer, int rate, std::string& error) {
+  const SDL_AudioDeviceID id = openDevice(rate, callback, &mixer, error);
+  if (id == 0) return nullptr;
   SDL_PauseAudioDevice(id, 0);
   return std::make_unique<SdlDevice>(id);
+}
+
+std::unique_ptr<OutputDevice> openSdlDeviceLater(Mixer& mixer, int rate) {
+  return std::make_unique<LateSdlDevice>(mixer, rate);
 }
 
 }  // namespace rm::audio

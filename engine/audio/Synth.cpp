@@ -325,10 +325,28 @@ AudioClip missionMusic(int rate) {
               {{lead, 0, 0.22f, 0.6f}, {bass, 2, 0.6f, 0.8f}, {hat, 3, 0.15f, 0.4f}});
 }
 
+const std::vector<Builtin>& builtins() {
+  static const std::vector<Builtin> table = {{"siren", siren},
+                                             {"horn", horn},
+                                             {"engine", engineHum},
+                                             {"tick", tick},
+                                             {"click", click},
+                                             {"alarm", alarm},
+                                             {"crash", crash},
+                                             {"scream", scream},
+                                             {"coin", coin},
+                                             {"honk", honk},
+                                             {"thud", thud},
+                                             {"music_menu", menuMusic},
+                                             {"music_mission", missionMusic},
+                                             {"ting", ting}};
+  return table;
+}
+
 std::vector<AudioClip> all(int rate) {
-  return {siren(rate), horn(rate),      engineHum(rate),    tick(rate), click(rate),
-          alarm(rate), crash(rate),     scream(rate),       coin(rate), honk(rate),
-          thud(rate),  menuMusic(rate), missionMusic(rate), ting(rate)};
+  std::vector<AudioClip> clips;
+  for (const Builtin& b : builtins()) clips.push_back(b.make(rate));
+  return clips;
 }
 
 }  // namespace rm::audio::synth

@@ -22,6 +22,14 @@ AudioClip thud(int rate = 48000);          // a soft body struck
 AudioClip menuMusic(int rate = 48000);     // loops seamlessly
 AudioClip missionMusic(int rate = 48000);  // loops seamlessly
 
+// Every sound the game plays by name, in a fixed order: the name each one's clip carries and the
+// function that makes it, so a clip can be made on its own when it is first wanted.
+struct Builtin {
+  const char* name;
+  AudioClip (*make)(int rate);
+};
+const std::vector<Builtin>& builtins();
+
 std::vector<AudioClip> all(int rate = 48000);
 
 }  // namespace rm::audio::synth

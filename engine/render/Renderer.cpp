@@ -277,15 +277,11 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
       });
 
   window::startupMark("renderer");  // meshes, textures, the icon atlas
-  // Build the common variants now so the first frame does not stall and errors show at start.
-  s.program("depth", {}, shaders::kDepthVertex, shaders::kDepthFragment);
+  // Only the UI's programs are built now, so a UI error shows at start and the start-up scene's
+  // first frame does not wait for them. The scene's are built on first use: those it draws depend
+  // on its materials, fog and lights, and each program llvmpipe builds costs memory.
   s.program("ui", {}, shaders::kUiVertex, shaders::kUiFragment);
   s.program("ui", {"PLAIN"}, shaders::kUiVertex, shaders::kUiFragment);
-  s.program("sky", {}, shaders::kSkyVertex, shaders::kSkyFragment);
-  s.program("skyblend", {}, shaders::kSkyBlendVertex, shaders::kSkyBlendFragment);
-  s.program("lit", {}, shaders::kSceneVertex, shaders::kLitFragment);
-  s.program("lit", {"SHADOWS"}, shaders::kSceneVertex, shaders::kLitFragment);
-  s.program("unlit", {}, shaders::kSceneVertex, shaders::kUnlitFragment);
   if (!s.shaderError.empty()) {
     if (error) *error = s.shaderError;
     return nullptr;
