@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "engine/runner/GameHost.h"
 #include "engine/scene/SceneManager.h"
@@ -254,4 +255,29 @@ TEST(Wheel, TheSameSeedGivesTheSamePrize) {
     return std::make_pair(m.wheel().SelectedReward(), m.wheel().wheelToRotate->localEulerAngles().z);
   };
   EXPECT_EQ(prizeOf(7), prizeOf(7));
+}
+
+// The celebration's confetti bursts out and falls while shown, and bursts again from the start
+// each time it is shown.
+TEST(Wheel, TheConfettiFliesOutAndFallsEachTimeItIsShown) {
+  WheelMenu m;
+  ASSERT_TRUE(m.open());
+  GameObject* confetti = m.find("WheelCelebration");
+  RectTransform& bit = *m.find("WheelCelebration/Bits/Bit0")->getComponent<RectTransform>();
+  auto burst = [&] {
+    confetti->setActive(true);
+    const Vec2 start = bit.anchoredPosition;
+    m.frames(30);
+    const Vec2 half = bit.anchoredPosition;
+    m.frames(60);
+    const Vec2 late = bit.anchoredPosition;
+    confetti->setActive(false);
+    return std::make_tuple(start, half, late);
+  };
+  const auto [start, half, late] = burst();
+  EXPECT_GT(std::fabs(half.x - start.x), 50.0f) << "flies out";
+  EXPECT_LT(late.y, half.y) << "falls";
+  const auto [again, half2, late2] = burst();
+  EXPECT_FLOAT_EQ(again.x, start.x);
+  EXPECT_FLOAT_EQ(half2.y, half.y);
 }
