@@ -80,6 +80,17 @@ class ControlSchemeView final : public Behaviour {
   void apply();
 };
 
+// The dashboard's engine-speed readout: each frame it writes the player vehicle's engine speed in
+// revolutions a minute into the Text on its object (a gauge such as the HUD's tachometer needle
+// reads it): 0 with the engine off or no vehicle, `idle` at a standstill up to `redline` at the
+// vehicle's top speed.
+class Tachometer final : public Behaviour {
+ public:
+  float idle = 1000.0f;
+  float redline = 6500.0f;
+  void onFrame() override;
+};
+
 class Vehicles {
  public:
   virtual ~Vehicles() = default;

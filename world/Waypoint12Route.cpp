@@ -10,6 +10,7 @@ RM_COMPONENT(Waypoint12Route) {
   t.field("arrow", &Waypoint12Route::arrow);
   t.field("reachRadius", &Waypoint12Route::reachRadius);
   t.field("arrowHeight", &Waypoint12Route::arrowHeight);
+  t.field("arrowAhead", &Waypoint12Route::arrowAhead);
   t.field("current", &Waypoint12Route::current);
   t.op("Restart", &Waypoint12Route::Restart);
 }
@@ -51,7 +52,10 @@ void Waypoint12Route::onFrame() {
     next = waypoints[current]->transform().position();
   }
   if (Transform* a = arrow.get(); a && a->gameObject().activeInHierarchy()) {
-    a->setPosition(at + Vec3{0, arrowHeight, 0});
+    Vec3 ahead = p->forward();
+    ahead.y = 0;
+    if (ahead.length() > 1e-4f) ahead = ahead.normalized() * arrowAhead;
+    a->setPosition(at + ahead + Vec3{0, arrowHeight, 0});
     Vec3 to{next.x - at.x, 0, next.z - at.z};
     if (to.x != 0.0f || to.z != 0.0f) a->setRotation(Quat::lookRotation(to.normalized()));
   }
