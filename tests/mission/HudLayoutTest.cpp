@@ -170,6 +170,7 @@ TEST(HudLayout, NoControlsOverlapAndNothingLeavesTheScreenInAnyLevelOrPanel) {
       }
       // The mechanisms take over after the vehicle's finish cutscene: drive there as a player does.
       if (level == 2 || level == 4) {
+        w.nearFinish(level == 2 ? "Vehicles/FireTruck" : "Vehicles/CraneTruck", level);
         w.engine().input().setAxis("Vertical", 1.0f);
         w.seconds(level == 2 ? 5.0f : 4.0f);
         w.engine().input().clearAxis("Vertical");

@@ -79,6 +79,7 @@ TEST(HudControls, TheStickAimsTheWaterCannon) {
   m.seconds(1.2f);
   m.click("HUD/Description0/Go");
   m.click("HUD/StartEngine");
+  m.nearFinish("Vehicles/FireTruck", 2);
   m.engine().input().setAxis("Vertical", 1.0f);
   m.seconds(5.0f);
   m.engine().input().clearAxis("Vertical");

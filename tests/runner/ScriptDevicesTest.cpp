@@ -15,6 +15,11 @@ TEST(ScriptDevices, KeysDriveTurnTheCraneAndPause) {
     int level;
     std::string script;
   };
+  // Level 4's route: east, left, right, left up the road in to the work site's finish zone.
+  std::string driveToTheSite;
+  for (const char* leg : {"-125 -58.5 50", "-116 -58.5 20", "-109.5 -50 20", "-109.5 -12 50", "-109.5 -6 20",
+                          "-102 -2.5 20", "-14 -2.5 50", "-6 -2.5 20", "2.5 6 20", "2.5 70 30"})
+    driveToTheSite += std::string("drive Vehicles/CraneTruck ") + leg + "\n";
   const std::string skipIntro = "wait 3.2\nclick HUD/SkipButton\nwait 1.2\nclick HUD/StartEngine\nframes 1\n";
   const std::vector<Case> cases{
       // Held keys take the ambulance some 50 m up the main street; without them it stays at the station.
@@ -25,11 +30,12 @@ TEST(ScriptDevices, KeysDriveTurnTheCraneAndPause) {
       {"Escape pauses", 0, skipIntro + "key press Escape\nframes 1\nexpect-active HUD/PausePannel\n"},
       // The crane: grab, lift with W, a quarter turn held on D, let go over the drop zone.
       {"D turns the crane", 4,
-       "wait 5.2\nclick HUD/StartEngine\naxis Vertical 1\nwait 4\naxis Vertical 0\nwait 3.5\n"
-       "expect-active HUD/CraneControls\n"
-       "key press Space\nframes 1\nkey down W\nwait 1\nkey up W\nkey down D\nwait 3\nkey up D\nkey press "
-       "Space\n"
-       "wait 2\nexpect-log Current Level Completed: 4\n"},
+       "wait 5.2\nclick HUD/StartEngine\n" + driveToTheSite +
+           "axis Vertical 0\naxis Horizontal 0\nwait 3.5\n"
+           "expect-active HUD/CraneControls\n"
+           "key press Space\nframes 1\nkey down W\nwait 1\nkey up W\nkey down D\nwait 3\nkey up D\nkey press "
+           "Space\n"
+           "wait 2\nexpect-log Current Level Completed: 4\n"},
   };
   rm::test::TempDir dir;
   std::vector<std::string> runs;

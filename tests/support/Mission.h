@@ -38,6 +38,12 @@ class Mission {
     return *g;
   }
   bool active(const std::string& path) { return object(path).activeInHierarchy(); }
+  // Puts `vehicle` on the road in, `metres` short of level `level`'s finish zone and facing it, as
+  // if it had driven the route there (the routes of levels 2 and 4 end going north up that road).
+  void nearFinish(const std::string& vehicle, int level, float metres = 12.0f) {
+    const Vec3 zone = object("Levels/Level" + std::to_string(level) + "/FinishZone").transform().position();
+    object(vehicle).transform().setPositionAndRotation({2.5f, 0.6f, zone.z - metres}, Quat::identity());
+  }
   void click(const std::string& path) {
     std::string why = host->ui.click(object(path));
     if (!why.empty()) throw std::runtime_error("cannot click " + path + ": " + why);
