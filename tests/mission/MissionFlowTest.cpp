@@ -317,8 +317,9 @@ TEST(OnScreenControls, TheCraneLevelCanBeFinishedByTouchAlone) {
   m.click("HUD/StartEngine");
   ui.pointerDown(centre("HUD/Description2/Go"));  // the mission's description panel first
   ui.pointerUp(centre("HUD/Description2/Go"));
-  hold("HUD/RccCanvas/Gas", 4.0f);  // to the work site
-  m.seconds(3.5f);                  // the truck's cutscene hands over to the crane
+  m.nearFinish("Vehicles/CraneTruck", 4);  // the route's last stretch, up the road in
+  hold("HUD/RccCanvas/Gas", 4.0f);         // to the work site
+  m.seconds(3.5f);                         // the truck's cutscene hands over to the crane
   ASSERT_TRUE(m.active("HUD/CraneControls"));
   hold("HUD/CraneControls/Grab", 0.05f);
   hold("HUD/CraneControls/ArmUp", 1.0f);
