@@ -3,11 +3,14 @@
 # headless, with Mesa's shader cache warm and cold, pinned to two cores. Prints the median of every
 # phase (the game's own RM_STARTUP_TRACE marks) and the resident memory after it.
 #   bench/coldstart.sh [rescue binary] [runs]      (default build/ci/rescue, 7 runs)
+#   SCENE=SampleScene bench/coldstart.sh ...       times that scene's first frame instead
 # Needs a display for the window runs (DISPLAY, or run it under xvfb-run -a -s "-screen 0 1280x720x24").
 set -euo pipefail
 bin=${1:-build/ci/rescue}
 runs=${2:-7}
 cores=${CORES:-0,1}
+scene=()
+if [[ -n "${SCENE:-}" ]]; then scene=(--scene "$SCENE"); fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -15,7 +18,7 @@ trap 'rm -rf "$work"' EXIT
 run() {
   if [[ -n "${COLD:-}" ]]; then rm -rf "$MESA_SHADER_CACHE_DIR"; fi
   local t0=$EPOCHREALTIME
-  RM_STARTUP_TRACE=1 RM_STARTUP_T0=$t0 taskset -c "$cores" "$bin" "$@" --save-dir "$work/save" 2>&1 >/dev/null |
+  RM_STARTUP_TRACE=1 RM_STARTUP_T0=$t0 taskset -c "$cores" "$bin" "${scene[@]}" "$@" --save-dir "$work/save" 2>&1 >/dev/null |
     awk '$1 == "startup:" { p = $2; for (i = 3; i <= NF - 9; ++i) p = p " " $i; print p "\t" $(NF - 8) "\t" $(NF - 6) "\t" $(NF - 2) }'
   local t1=$EPOCHREALTIME
   printf 'exit\t-\t%.1f\t-\n' "$(echo "($t1 - $t0) * 1000" | bc -l)"

@@ -86,6 +86,12 @@ gl::Program* Renderer::Impl::program(const std::string& kind, const std::vector<
   return (programs[key] = std::move(p)).get();
 }
 
+void Renderer::Impl::releaseScenePrograms() {
+  glUseProgram(0);
+  for (auto it = programs.begin(); it != programs.end();)
+    it = it->first.rfind("ui", 0) == 0 ? std::next(it) : programs.erase(it);
+}
+
 void Renderer::Impl::bindTexture(int unit, TextureId id, TextureId fallback) {
   GpuTexture* t = gpuTexture(id);
   if (!t || t->target != GL_TEXTURE_2D) t = gpuTexture(fallback);
@@ -306,13 +312,22 @@ bool Renderer::keyword(const std::string& k) const { return impl_->keywords.coun
 void Renderer::setLighting(const Lighting& l) { impl_->lighting = l; }
 Lighting& Renderer::lighting() { return impl_->lighting; }
 void Renderer::setQuality(int level) {
-  impl_->quality = QualitySettings::forLevel(level);
-  if (impl_->softwareGl) impl_->quality.msaaSamples = 0;
+  QualitySettings q = QualitySettings::forLevel(level);
+  if (impl_->softwareGl) q.msaaSamples = 0;
+  setQuality(q);
 }
 bool Renderer::softwareRasterizer() const { return impl_->softwareGl; }
 bool Renderer::gles() const { return impl_->gles; }
 const std::string& Renderer::glVersion() const { return impl_->glVersion; }
-void Renderer::setQuality(const QualitySettings& q) { impl_->quality = q; }
+void Renderer::setQuality(const QualitySettings& q) {
+  Impl& s = *impl_;
+  // Another level draws with other variants (shadows, point lights): the old ones go, since every
+  // program llvmpipe has built holds memory. What the new level needs is built on first use.
+  if (q.level != s.quality.level || (q.shadowMapSize > 0) != (s.quality.shadowMapSize > 0) ||
+      q.pixelLightCount != s.quality.pixelLightCount)
+    s.releaseScenePrograms();
+  s.quality = q;
+}
 const QualitySettings& Renderer::quality() const { return impl_->quality; }
 void Renderer::setTime(float seconds) { impl_->time = seconds; }
 

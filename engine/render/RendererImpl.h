@@ -182,6 +182,8 @@ struct Renderer::Impl {
   GpuMesh* gpuMesh(MeshId id);
   GpuTexture* gpuTexture(TextureId id);
   const Material* findMaterial(MaterialId id) const;
+  // Drops every built program but the UI's (which every frame uses); they are rebuilt on use.
+  void releaseScenePrograms();
   gl::Program* program(const std::string& kind, const std::vector<std::string>& defines, const char* vs,
                        const char* fs);
   void bindTexture(int unit, TextureId id, TextureId fallback);

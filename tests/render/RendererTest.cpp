@@ -451,6 +451,34 @@ TEST_F(GlTest, SunLightsFacingSurfacesAndShadowsFallBehindCasters) {
   }
 }
 
+// A change of quality level drops the programs built for the old one; coming back builds them
+// again and draws the very same picture.
+TEST_F(GlTest, AQualityLevelLeftAndComeBackToDrawsTheSamePicture) {
+  const MaterialId glossy = r().createMaterial(Material::lit({0.8f, 0.3f, 0.2f, 1}).set("_Glossiness", 0.6f));
+  const MaterialId grey = r().createMaterial(Material::lit({0.8f, 0.8f, 0.8f, 1}));
+  Lighting light;
+  light.sun.rotation = Quat::euler(60, 30, 0);
+  light.sun.shadowStrength = 1.0f;
+  r().setLighting(light);
+  Camera cam = frontCamera();
+  cam.position = {0, 10, -12};
+  cam.rotation = Quat::euler(40, 0, 0);
+  auto draw = [&](int quality) {
+    r().setQuality(quality);
+    r().beginFrame(kWidth, kHeight);
+    r().addCamera(cam);
+    r().submit({r().mesh(Primitive::Plane), Mat4::identity(), grey});
+    r().submit({r().mesh(Primitive::Sphere), Mat4::trs({0, 2, 0}, Quat::identity(), {3, 3, 3}), glossy});
+    r().endFrame();
+    EXPECT_EQ(r().lastGlError(), "") << "quality " << quality;
+    return frame();
+  };
+  const Image first = draw(2);
+  draw(0);
+  draw(1);
+  EXPECT_EQ(worstDifference(first, draw(2)), 0);
+}
+
 TEST_F(GlTest, AShadowFollowsItsCasterAndLeavesNothingBehind) {
   // Only the casters' part of the shadow map is redrawn each frame; what an earlier frame left in
   // the rest of it must not darken the ground.
