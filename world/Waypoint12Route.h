@@ -15,8 +15,8 @@ class Waypoint12Route : public rm::Behaviour {
   // The direction arrow (a model pointing along +Z); it is moved only while it is active.
   rm::Ref<rm::Transform> arrow;
   float reachRadius = 9.0f;
-  float arrowHeight = 3.0f;
-  float arrowAhead = 5.0f;  // metres in front of the vehicle, where the chase camera sees it
+  float arrowHeight = 2.0f;
+  float arrowAhead = 6.0f;  // metres in front of the vehicle, below the chase camera's eye
   int current = 0;          // the next waypoint to reach
 
   void onStart() override;

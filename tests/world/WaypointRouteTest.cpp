@@ -44,7 +44,7 @@ TEST(Waypoint12Route, MarkersShowTheWayAndMoveOnAsTheyArePassed) {
   EXPECT_FALSE(active(0));
   EXPECT_TRUE(active(2));
   EXPECT_NEAR(arrow.forward().x, 1.0f, 0.1f) << "the arrow turns to the next one";
-  EXPECT_NEAR(arrow.position().y, 3.0f, 1e-4f);
+  EXPECT_NEAR(arrow.position().y, 2.0f, 1e-4f);
   car.setPosition({20, 0, 40});
   g.frames(1);
   car.setPosition({40, 0, 40});
