@@ -51,6 +51,8 @@ class ParticleSystem final : public Component {
   float coneAngle = 25.0f;
   float radius = 0.0f;
   int maxParticles = 1000;  // no emission while this many are alive
+  // Tint of every particle over the pale default (fire is orange, smoke grey).
+  Color color = Color::white();
 
   // Starts emitting (and bursts) unless already playing.
   void play();

@@ -244,6 +244,73 @@ AudioClip thud(int rate) {
   return c;
 }
 
+AudioClip gunshot(int rate) {
+  // A short crack: a noise burst over a falling thump, quick enough for ten shots a second.
+  AudioClip c = make("gunshot", rate, 0.12);
+  Noise n;
+  float low = 0;
+  for (size_t i = 0; i < c.samples.size(); ++i) {
+    const double t = static_cast<double>(i) / rate;
+    low += 0.35f * (n.next() - low);
+    const float crack = low * static_cast<float>(std::exp(-t * 60.0));
+    const float thump = static_cast<float>(std::sin(kTau * (140.0 - 500.0 * t) * t) * std::exp(-t * 35.0));
+    c.samples[i] = (crack + 0.7f * thump) * envelope(t, 0.12, 0.0005, 0.02);
+  }
+  normalize(c, 0.7f);
+  return c;
+}
+
+AudioClip missileLaunch(int rate) {
+  // Ignition pop, then the motor's roar rising in pitch as it leaves.
+  AudioClip c = make("missile", rate, 1.1);
+  Noise n;
+  float band = 0, low = 0;
+  for (size_t i = 0; i < c.samples.size(); ++i) {
+    const double t = static_cast<double>(i) / rate;
+    const float white = n.next();
+    const float k = static_cast<float>(0.04 + 0.12 * t);  // the low-pass opens: the roar brightens
+    low += k * (white - low);
+    band += 0.5f * (low - band);
+    const float pop = static_cast<float>(std::sin(kTau * 90.0 * t) * std::exp(-t * 25.0));
+    const float roar = (low - 0.5f * band) * 3.0f * static_cast<float>(std::exp(-t * 1.8));
+    c.samples[i] = (roar + pop) * envelope(t, 1.1, 0.003, 0.3);
+  }
+  normalize(c, 0.75f);
+  return c;
+}
+
+AudioClip explosion(int rate) {
+  // A deep boom with a rumbling tail of filtered noise.
+  AudioClip c = make("explosion", rate, 1.8);
+  Noise n;
+  float low = 0, lower = 0;
+  for (size_t i = 0; i < c.samples.size(); ++i) {
+    const double t = static_cast<double>(i) / rate;
+    low += 0.06f * (n.next() - low);
+    lower += 0.02f * (low - lower);
+    const float boom = static_cast<float>(std::sin(kTau * (60.0 - 20.0 * t) * t) * std::exp(-t * 5.0));
+    const float rumble = (low * 2.0f + lower * 6.0f) * static_cast<float>(std::exp(-t * 2.2));
+    c.samples[i] = (boom + rumble) * envelope(t, 1.8, 0.002, 0.4);
+  }
+  normalize(c, 0.9f);
+  return c;
+}
+
+AudioClip pickup(int rate) {
+  // Three rising notes: something was collected.
+  AudioClip c = make("pickup", rate, 0.3);
+  const int notes[] = {76, 81, 88};
+  for (size_t i = 0; i < c.samples.size(); ++i) {
+    const double t = static_cast<double>(i) / rate;
+    const int step = std::min(2, static_cast<int>(t / 0.07));
+    const double f = midiHz(notes[step]);
+    const float tri = static_cast<float>(2.0 / 3.14159265 * std::asin(std::sin(kTau * f * t)));
+    c.samples[i] = tri * envelope(t, 0.3, 0.002, 0.08);
+  }
+  normalize(c, 0.5f);
+  return c;
+}
+
 namespace {
 
 // A tiny tracker: one MIDI note (0 = rest) per step for each voice.
@@ -339,7 +406,11 @@ const std::vector<Builtin>& builtins() {
                                              {"thud", thud},
                                              {"music_menu", menuMusic},
                                              {"music_mission", missionMusic},
-                                             {"ting", ting}};
+                                             {"ting", ting},
+                                             {"gunshot", gunshot},
+                                             {"missile", missileLaunch},
+                                             {"explosion", explosion},
+                                             {"pickup", pickup}};
   return table;
 }
 

@@ -21,6 +21,10 @@ AudioClip honk(int rate = 48000);          // a small car's double toot: the tra
 AudioClip thud(int rate = 48000);          // a soft body struck
 AudioClip menuMusic(int rate = 48000);     // loops seamlessly
 AudioClip missionMusic(int rate = 48000);  // loops seamlessly
+AudioClip gunshot(int rate = 48000);
+AudioClip missileLaunch(int rate = 48000);  // "missile"
+AudioClip explosion(int rate = 48000);
+AudioClip pickup(int rate = 48000);
 
 // Every sound the game plays by name, in a fixed order: the name each one's clip carries and the
 // function that makes it, so a clip can be made on its own when it is first wanted.

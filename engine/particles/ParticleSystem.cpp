@@ -113,6 +113,7 @@ RM_COMPONENT(ParticleSystem) {
   t.field("coneAngle", &ParticleSystem::coneAngle);
   t.field("radius", &ParticleSystem::radius);
   t.field("maxParticles", &ParticleSystem::maxParticles);
+  t.field("color", &ParticleSystem::color);
   t.op("Play", &ParticleSystem::play);
   t.op("Stop", &ParticleSystem::stop);
   t.op("Clear", &ParticleSystem::clear);

@@ -19,6 +19,8 @@ physics::ForceMode toBackend(ForceMode m) { return static_cast<physics::ForceMod
 
 template <class F>
 void withBody(const Rigidbody& rb, F&& f) {
+  if (!linkOf(rb) && rb.isActiveAndEnabled())
+    if (auto* system = dynamic_cast<PhysicsSystem*>(&rb.services().physics())) system->buildPending();
   if (auto* l = linkOf(rb); l && l->body) f(l->system->world(), l->body);
 }
 }  // namespace

@@ -43,6 +43,10 @@ class PhysicsSystem final : public System, public Physics {
     bool kinematic = false;
   };
 
+  // Builds the bodies of components added or switched since the last step, now: a body made this
+  // frame (a projectile just spawned) takes forces and velocities at once instead of losing them.
+  void buildPending() { rebuild(); }
+
  private:
   void markDirty(Component& c);
   void rebuild();

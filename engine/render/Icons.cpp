@@ -116,6 +116,41 @@ float shape(Icon icon, Vec2 p) {
     case Icon::Check:
       return unite(segment(p, {-0.65f, 0.0f}, {-0.2f, -0.5f}, 0.13f),
                    segment(p, {-0.2f, -0.5f}, {0.7f, 0.6f}, 0.13f));
+    case Icon::Target: {
+      // Crosshair over a ring: something that shoots back.
+      float d = unite(ring(p, {0, 0}, 0.55f, 0.1f), circle(p, {0, 0}, 0.14f));
+      d = unite(d, box(p, {0, 0.72f}, {0.07f, 0.2f}));
+      d = unite(d, box(p, {0, -0.72f}, {0.07f, 0.2f}));
+      d = unite(d, box(p, {0.72f, 0}, {0.2f, 0.07f}));
+      return unite(d, box(p, {-0.72f, 0}, {0.2f, 0.07f}));
+    }
+    case Icon::Fuel: {
+      const float can = box(p, {-0.05f, -0.12f}, {0.5f, 0.66f}, 0.12f);
+      const float spout = segment(p, {0.3f, 0.5f}, {0.6f, 0.8f}, 0.1f);
+      const float handle = box(p, {-0.2f, 0.42f}, {0.18f, 0.07f});
+      return cut(unite(can, spout), unite(handle, segment(p, {-0.35f, -0.55f}, {0.25f, 0.2f}, 0.06f)));
+    }
+    case Icon::Ammo: {
+      const float shell = box(p, {0, -0.22f}, {0.26f, 0.5f}, 0.03f);
+      const float tip =
+          unite(circle(p, {0, 0.3f}, 0.26f), polygon(p, {{-0.26f, 0.3f}, {0.26f, 0.3f}, {0, 0.85f}}));
+      return cut(unite(shell, tip), box(p, {0, 0.25f}, {0.3f, 0.03f}));
+    }
+    case Icon::Building: {
+      float d = unite(box(p, {-0.38f, -0.1f}, {0.3f, 0.75f}), box(p, {0.38f, -0.3f}, {0.3f, 0.55f}));
+      for (int i = 0; i < 3; ++i) d = cut(d, box(p, {-0.38f, 0.4f - i * 0.38f}, {0.12f, 0.09f}));
+      for (int i = 0; i < 2; ++i) d = cut(d, box(p, {0.38f, 0.05f - i * 0.38f}, {0.12f, 0.09f}));
+      return d;
+    }
+    case Icon::Rock:
+      return polygon(
+          p, {{-0.8f, -0.6f}, {-0.55f, 0.15f}, {-0.15f, 0.6f}, {0.35f, 0.45f}, {0.8f, -0.1f}, {0.7f, -0.6f}});
+    case Icon::Ring:
+      return ring(p, {0, 0}, 0.88f, 0.05f);
+    case Icon::ViewCone:
+      return cut(polygon(p, {{0, 0}, {-0.7f, 0.95f}, {0.7f, 0.95f}}), circle(p, {0, 0}, 0.12f));
+    case Icon::Heading:
+      return polygon(p, {{0, 0.9f}, {0.65f, -0.7f}, {0, -0.35f}, {-0.65f, -0.7f}});
     case Icon::Count:
       break;
   }

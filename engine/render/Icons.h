@@ -21,6 +21,14 @@ enum class Icon {
   Pedal,
   Close,
   Check,
+  Target,    // radar: an enemy
+  Fuel,      // radar: a fuel can
+  Ammo,      // radar: a cartridge
+  Building,  // radar: a block of houses
+  Rock,      // radar: a boulder
+  Ring,      // radar: its range ring
+  ViewCone,  // radar: where the player's camera looks, pointing up
+  Heading,   // radar: the helicopter itself, nose up
   Count
 };
 

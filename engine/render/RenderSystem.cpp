@@ -276,7 +276,7 @@ void RenderSystem::submitParticles() {
       column(1, along * length);
       column(2, forward);
       column(3, p.position);
-      renderer_.submit(gfx::DrawItem{quad, w, particleMaterial_, layer, false, Color::white()});
+      renderer_.submit(gfx::DrawItem{quad, w, particleMaterial_, layer, false, ps.color});
     }
   });
 }

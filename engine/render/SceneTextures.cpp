@@ -18,8 +18,10 @@ std::string lower(std::string s) {
   return s;
 }
 
-constexpr const char* kIconNames[] = {"play", "pause", "home", "restart", "music", "gear",  "coin",
-                                      "lock", "arrow", "star", "wheel",   "pedal", "close", "check"};
+constexpr const char* kIconNames[] = {"play",  "pause", "home",     "restart", "music", "gear",
+                                      "coin",  "lock",  "arrow",    "star",    "wheel", "pedal",
+                                      "close", "check", "target",   "fuel",    "ammo",  "building",
+                                      "rock",  "ring",  "viewcone", "heading"};
 static_assert(std::size(kIconNames) == static_cast<size_t>(gfx::Icon::Count));
 
 // PNG by name, with or without its extension.
