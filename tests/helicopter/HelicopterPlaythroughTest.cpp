@@ -19,7 +19,7 @@ int count(const std::string& text, const std::string& fragment) {
 }  // namespace
 
 TEST(HelicopterPlaythroughs, AWreckFailsTheMissionOnce) {
-  const std::vector<std::string> scripts = {"level3-crash"};
+  const std::vector<std::string> scripts = {"level3-crash", "level3-shot-down"};
   std::vector<rm::test::TempDir> dirs(scripts.size());
   std::vector<std::string> args;
   for (size_t i = 0; i < scripts.size(); ++i)

@@ -1,0 +1,112 @@
+#include "helicopter/RadarSystem.h"
+
+#include "helicopter/CameraProjection.h"
+#include "helicopter/HelicopterSystemManager.h"
+
+using namespace rm;
+
+Ref<RadarSystem> RadarSystem::Instance;
+
+RM_COMPONENT(RadarSystem) {
+  t.field("PlayerTarget", &RadarSystem::PlayerTarget);
+  t.field("PlayerCamera", &RadarSystem::PlayerCamera);
+  t.field("RadarDistance", &RadarSystem::RadarDistance);
+  t.field("Background", &RadarSystem::Background);
+  t.field("PlayerView", &RadarSystem::PlayerView);
+  t.field("RadarTarget", &RadarSystem::RadarTarget);
+  t.field("RadarPoint", &RadarSystem::RadarPoint);
+  t.field("Root", &RadarSystem::Root);
+  t.field("RadarTypeInfo", &RadarSystem::RadarTypeInfo);
+}
+
+void RadarSystem::onCreate() { Instance = this; }
+
+void RadarSystem::onStart() {
+  if (!PlayerCamera) PlayerCamera = HelicopterSystemManager::Instance->GetCamera();
+}
+
+void RadarSystem::AddTarget(RadarItem* item) {
+  if (!item) return;
+  AddTarget(&item->gameObject(), item->TargetType);
+}
+
+void RadarSystem::AddTarget(GameObject* item, RadarTargetType type) {
+  if (!item) return;
+  for (auto& [obj, map] : TargetList)
+    if (obj == item) return;
+  TargetList.emplace_back(item, CreateEnemyInfo(type));
+}
+
+TargetMap RadarSystem::CreateEnemyInfo(RadarTargetType type) {
+  // The kind's icon first: with no kinds listed the object is not registered at all.
+  const std::string icon = GetIconInfo(type).Icon;
+  ensure(static_cast<bool>(RadarPoint), "the radar has no icon template (RadarPoint)");
+  GameObject& point = scenes().instantiate(RadarPoint, {}, Quat::identity(), &*Root);
+  TargetMap map;
+  map.TargetPoint = &point.require<RectTransform>();
+  map.TargetPoint->anchoredPosition = {0, 0};
+  point.transform().setLocalPosition({0, 0, 0});
+  point.transform().setLocalScale({1.5f, 1.5f, 1.5f});
+  point.require<Image>().sprite = icon;
+  return map;
+}
+
+const ::RadarTypeInfo& RadarSystem::GetIconInfo(RadarTargetType type) const {
+  for (const ::RadarTypeInfo& info : RadarTypeInfo)
+    if (info.Type == type) return info;
+  return RadarTypeInfo[0];
+}
+
+void RadarSystem::RemoveTarget(GameObject* item) {
+  for (auto it = TargetList.begin(); it != TargetList.end(); ++it) {
+    if (!it->first) continue;
+    if (it->first.get() != item) continue;
+    if (it->second.TargetPoint) it->second.TargetPoint->gameObject().setActive(false);
+    TargetList.erase(it);
+    return;
+  }
+}
+
+void RadarSystem::SetPlayer(Transform* player) {
+  if (Transform* parent = transform().parent()) parent->gameObject().setActive(true);
+  PlayerTarget = player;
+}
+
+void RadarSystem::DeletePlayer(Transform* player) {
+  if (Transform* parent = transform().parent()) parent->gameObject().setActive(false);
+  PlayerTarget = nullptr;
+}
+
+void RadarSystem::onFixedStep() {
+  if (!PlayerTarget) return;
+  transform().setEulerAngles({90.0f, PlayerTarget->eulerAngles().y, 0.0f});
+  Draw();
+}
+
+void RadarSystem::Draw() {
+  const float playerYaw = PlayerTarget->eulerAngles().y;
+  PlayerView->setLocalRotation(Quat::angleAxis(PlayerCamera->eulerAngles().y - playerYaw, {0, 0, -1}));
+  Camera& camera = require<Camera>();
+  const Vec2 screen = services().screenSize();
+  camera.viewport = {0, 0, 200.0f / screen.x, 200.0f / screen.y};
+  RectTransform& background = Background->gameObject().require<RectTransform>();
+  // The icon placement below counts two screen pixels to one unit of the radar's canvas; holding
+  // the canvas at half the screen's resolution keeps that true on every screen.
+  if (Canvas* canvas = background.canvas()) canvas->referenceResolution = screen * 0.5f;
+  const float w = background.rectWidth();
+  ensure(static_cast<bool>(Root), "the radar has no icon root (Root)");
+  const Vec3 player = PlayerTarget->position();
+  for (auto& [obj, map] : TargetList) {
+    if (!obj) continue;
+    const Vec3 target = obj->transform().position();
+    transform().setPosition({player.x, target.y + RadarDistance, player.z});
+    GameObject& icon = map.TargetPoint->gameObject();
+    if (Vec3::distance(transform().position(), target) < RadarDistance * 1.05f) {
+      const Vec3 sp = heli::screenPoint(camera, screen, target);
+      map.TargetPoint->anchoredPosition = {(sp.x - w) * 0.5f, (sp.y - w) * 0.5f};
+      icon.setActive(true);
+    } else {
+      icon.setActive(false);
+    }
+  }
+}
