@@ -1,5 +1,7 @@
 #include "helicopter/RadarSystem.h"
 
+#include <cmath>
+
 #include "helicopter/CameraProjection.h"
 #include "helicopter/HelicopterSystemManager.h"
 
@@ -19,10 +21,32 @@ RM_COMPONENT(RadarSystem) {
   t.field("RadarTypeInfo", &RadarSystem::RadarTypeInfo);
 }
 
+namespace {
+
+// Heading in degrees about the world's up axis, from the forward axis on the ground plan: the same
+// as the Euler yaw for a level body, and still the heading when the body is pitched or rolled.
+float yawOf(const Transform& t) {
+  const Vec3 f = t.forward();
+  return std::atan2(f.x, f.z) * kRad2Deg;
+}
+
+void collectItems(Transform& t, std::vector<RadarItem*>& out) {
+  for (RadarItem* item : t.gameObject().getComponents<RadarItem>()) out.push_back(item);
+  for (Transform* child : t.children()) collectItems(*child, out);
+}
+
+}  // namespace
+
 void RadarSystem::onCreate() { Instance = this; }
 
 void RadarSystem::onStart() {
   if (!PlayerCamera) PlayerCamera = HelicopterSystemManager::Instance->GetCamera();
+  // The radar comes up with the HUD, after the level's marked objects have started: those that
+  // are out already are taken on now (the rest register themselves as they start).
+  std::vector<RadarItem*> items;
+  for (GameObject* root : scenes().activeScene().rootObjects()) collectItems(root->transform(), items);
+  for (RadarItem* item : items)
+    if (item->isActiveAndEnabled()) AddTarget(item);
 }
 
 void RadarSystem::AddTarget(RadarItem* item) {
@@ -79,13 +103,13 @@ void RadarSystem::DeletePlayer(Transform* player) {
 
 void RadarSystem::onFixedStep() {
   if (!PlayerTarget) return;
-  transform().setEulerAngles({90.0f, PlayerTarget->eulerAngles().y, 0.0f});
+  transform().setEulerAngles({90.0f, yawOf(*PlayerTarget), 0.0f});
   Draw();
 }
 
 void RadarSystem::Draw() {
-  const float playerYaw = PlayerTarget->eulerAngles().y;
-  PlayerView->setLocalRotation(Quat::angleAxis(PlayerCamera->eulerAngles().y - playerYaw, {0, 0, -1}));
+  const float playerYaw = yawOf(*PlayerTarget);
+  PlayerView->setLocalRotation(Quat::angleAxis(yawOf(*PlayerCamera) - playerYaw, {0, 0, -1}));
   Camera& camera = require<Camera>();
   const Vec2 screen = services().screenSize();
   camera.viewport = {0, 0, 200.0f / screen.x, 200.0f / screen.y};
@@ -96,6 +120,8 @@ void RadarSystem::Draw() {
   const float w = background.rectWidth();
   ensure(static_cast<bool>(Root), "the radar has no icon root (Root)");
   const Vec3 player = PlayerTarget->position();
+  // With nothing tracked the camera still looks down on the helicopter.
+  transform().setPosition({player.x, player.y + RadarDistance, player.z});
   for (auto& [obj, map] : TargetList) {
     if (!obj) continue;
     const Vec3 target = obj->transform().position();

@@ -199,8 +199,8 @@ TEST(HelicopterHud, PresetsFireButtonsAndStickSkins) {
   auto centre = [&](const char* path) {
     return m.object(path).require<RectTransform>().screenRect().center();
   };
-  const Vec2 gun = centre("HUD/HeliCanvas/GameUI/MachineGun");
-  const Vec2 missile = centre("HUD/HeliCanvas/GameUI/Missile");
+  const Vec2 gun = centre("HUD/HeliCanvas/GameUI/Weapons/MachineGun");
+  const Vec2 missile = centre("HUD/HeliCanvas/GameUI/Weapons/Missile");
   m.host->ui.pointerDown(missile);
   EXPECT_EQ(hud.isFiringUpdate, -1);
   hud.Click_Button_MachineGun_Down();

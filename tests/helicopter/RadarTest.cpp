@@ -97,3 +97,17 @@ TEST(Radar, DrawsIntoTheLowerLeft200PixelSquare) {
       Vec3::angle(game.find("Radar/RadarCamera")->transform().up(), game.find("Heli")->transform().forward()),
       0.0f, 0.1f);
 }
+
+TEST(Radar, TakesOnWhatStartedBeforeItCameUp) {
+  // The HUD (and its radar) comes up after the level's objects have started.
+  std::string text = radar(item("Early", {0, 0, 0}, "Enemy"));
+  text.replace(text.find(R"({"name": "Radar", )"), 18, R"({"name": "Radar", "active": false, )");
+  test::CombatScene game(text);
+  ASSERT_TRUE(game.start()) << game.all();
+  game.frames(3);
+  game.find("Radar")->setActive(true);
+  game.frames(2);
+  ASSERT_EQ(RadarSystem::Instance->TargetList.size(), 1u);
+  EXPECT_TRUE(RadarSystem::Instance->TargetList.front().second.TargetPoint->gameObject().activeSelf());
+  EXPECT_EQ(game.errors(), "");
+}
