@@ -102,6 +102,7 @@ class ComponentType {
   std::vector<OperationDesc> operations;
   bool isBehaviour = false;
   bool hooks[3] = {false, false, false};  // overrides onFixedStep / onFrame / onLateFrame
+  bool drawHook = false;                  // overrides onWillDraw
 
   const FieldDesc* field(std::string_view n) const;
   const OperationDesc* operation(std::string_view n) const;
@@ -213,6 +214,7 @@ struct RegisterComponent {
       type.hooks[kFixedStepList] = !std::is_same_v<decltype(&T::onFixedStep), void (Behaviour::*)()>;
       type.hooks[kFrameList] = !std::is_same_v<decltype(&T::onFrame), void (Behaviour::*)()>;
       type.hooks[kLateFrameList] = !std::is_same_v<decltype(&T::onLateFrame), void (Behaviour::*)()>;
+      type.drawHook = !std::is_same_v<decltype(&T::onWillDraw), void (Behaviour::*)()>;
     }
     ComponentRegistry::instance().setTypeId(type, typeid(T));
     TypeTable<T> table(type);

@@ -7,10 +7,22 @@ RM_COMPONENT(Renderer) {}
 
 namespace rm::engine {
 
+namespace {
+// Whether a behaviour on the object listens: most drawn parts (a person's limbs, a car's lamps)
+// carry none, and asking each of them costs more than the crowd's walking.
+bool listens(const GameObject& go) {
+  for (const auto& c : go.components()) {
+    const ComponentType* t = c->type();
+    if (t ? t->drawHook : dynamic_cast<const Behaviour*>(c.get()) != nullptr) return true;
+  }
+  return false;
+}
+}  // namespace
+
 void DrawCallbacks::lateFrame(float) {
   // A callback may switch renderers on or off: those switched on are called from the next frame.
   active<Renderer>().each([&](Renderer& r) {
-    if (r.isVisible())
+    if (r.isVisible() && listens(r.gameObject()))
       engine_.sendToBehaviours(r.gameObject(), "onWillDraw", [](Behaviour& b) { b.onWillDraw(); });
   });
 }
