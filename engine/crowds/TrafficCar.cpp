@@ -8,9 +8,14 @@
 namespace rm {
 
 namespace {
-constexpr float kTurnTime = 0.25f;  // seconds to take out a heading error, below the turn rate
+constexpr float kTurnTime = 0.25f;    // seconds to take out a heading error, below the turn rate
+constexpr float kCornerPace = 0.35f;  // share of its speed kept through a right-angled turn
+constexpr float kLookAhead = 14.0f;   // metres before a corner where it starts to slow for it
 
 Vec3 flat(Vec3 v) { return {v.x, 0.0f, v.z}; }
+float cornerPace(float turnDegrees) {
+  return std::max(kCornerPace, std::cos(std::min(std::fabs(turnDegrees), 90.0f) * kDeg2Rad));
+}
 float yawOf(Vec3 v) { return std::atan2(v.x, v.z) * kRad2Deg; }
 }  // namespace
 
@@ -30,8 +35,22 @@ void TrafficCar::steer(float dt) {
     if (index < route->count()) {
       wanted = speed;
       const Vec3 to = flat(route->point(index) - at);
-      if (to.sqrLength() > 1e-6f)
-        yawRate = clamp(deltaAngle(yawOf(heading), yawOf(to)) / kTurnTime, -turnSpeed, turnSpeed);
+      if (to.sqrLength() > 1e-6f) {
+        const float error = deltaAngle(yawOf(heading), yawOf(to));
+        yawRate = clamp(error / kTurnTime, -turnSpeed, turnSpeed);
+        // It slows for a corner, as a driver would, so that it turns tightly and keeps to its side:
+        // for the turn it is in, and for the one at the point ahead as it nears it.
+        float pace = cornerPace(error);
+        if (const int after = route->next(index); after >= 0) {
+          const Vec3 onward = flat(route->point(after) - route->point(index));
+          const float distance = to.length();
+          if (onward.sqrLength() > 1e-6f && distance < kLookAhead) {
+            const float turn = deltaAngle(yawOf(to), yawOf(onward));
+            pace = std::min(pace, lerp(1.0f, cornerPace(turn), 1.0f - distance / kLookAhead));
+          }
+        }
+        wanted *= pace;
+      }
     }
   }
   const Vec3 velocity = body->velocity();

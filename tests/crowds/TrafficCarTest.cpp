@@ -44,16 +44,18 @@ TEST(TrafficCar, DrivesRoundItsLane) {
   const Rigidbody& body = game.component<Rigidbody>("Car");
   float worst = 0.0f;
   std::vector<int> indices;
-  for (int i = 0; i < 1300; ++i) {  // 26 s: one round and a half
+  for (int i = 0; i < 1500; ++i) {  // 30 s: round and on
     game.frames(1, kDt);
     worst = std::max(worst, offLane(game.find("Car")->transform().position()));
     if (indices.empty() || indices.back() != car.index) indices.push_back(car.index);
-    if (i == 150) {
-      EXPECT_NEAR(flatSpeed(body), 8.0f, 0.5f) << "up to speed in 3 s";
+    if (i == 100) {
+      EXPECT_NEAR(flatSpeed(body), 8.0f, 0.5f) << "up to speed in 2 s";
     }
   }
   EXPECT_LT(worst, 6.0f) << "it keeps to its lane, corners included";
-  EXPECT_EQ(indices, (std::vector<int>{0, 1, 2, 3, 0, 1, 2}));
+  // Round once and on (it slows for each corner).
+  ASSERT_GE(indices.size(), 6u);
+  EXPECT_EQ(std::vector<int>(indices.begin(), indices.begin() + 6), (std::vector<int>{0, 1, 2, 3, 0, 1}));
   EXPECT_GT(game.find("Car")->transform().up().y, 0.99f) << "upright";
 }
 
@@ -72,8 +74,11 @@ TEST(TrafficCar, DragBrakesItAndReleasingDragLetsItGo) {
     EXPECT_LT(Vec3::distance(held, game.find("Car")->transform().position()), 0.3f) << "drag " << drag;
   }
   body.setDrag(0.0f);
+  const Vec3 released = game.find("Car")->transform().position();
   game.frames(150, kDt);
-  EXPECT_GT(flatSpeed(body), 7.0f);
+  // Driving on (slower through the corner it may have reached meanwhile).
+  EXPECT_GT(Vec3::distance(released, game.find("Car")->transform().position()), 10.0f);
+  EXPECT_GT(flatSpeed(body), 2.5f);
 }
 
 TEST(TrafficCar, WithoutALaneOrAtTheEndOfAnOpenOneItHalts) {

@@ -15,6 +15,7 @@ TEST(WorldPlaythroughs, EachScriptPlaysToItsEnd) {
   };
   const std::vector<Run> runs = {
       {"pedestrian-hit", "--scene 'Open World'"},
+      {"traffic-crash", "--scene SampleScene --level 0"},
   };
   std::vector<rm::test::TempDir> dirs(runs.size());
   std::vector<std::string> args;
