@@ -86,9 +86,12 @@ TEST(Traffic, EveryCarOfEveryLevelStandsOnGround) {
     test::Mission m(level, 3);
     for (Transform* c : m.object("Traffic/Traffic" + std::to_string(level)).transform().children()) {
       GameObject& car = c->gameObject();
-      if (!car.activeInHierarchy()) continue;
+      // A driven car stands with its origin where its wheels touch the road; a parked one's is in its body.
+      const bool driven = car.getComponent<TrafficCar>() != nullptr;
+      if (!car.activeInHierarchy() || (!driven && !car.compareTag("Car"))) continue;  // lanes are not cars
       ++cars;
-      auto hit = m.engine().physics().raycast(car.transform().position(), Vec3{0, -1, 0}, 1.5f);
+      const Vec3 from = car.transform().position() + Vec3{0, driven ? 0.5f : 0.0f, 0};
+      auto hit = m.engine().physics().raycast(from, Vec3{0, -1, 0}, 1.5f);
       EXPECT_TRUE(hit.has_value()) << "level " << level << ": " << car.name() << " has nothing under it";
     }
   }
