@@ -1,6 +1,6 @@
 // Audio sources and the listener. Clips are the game's own sounds, by name ("siren", "horn",
 // "engine", "tick", "click", "alarm", "crash", "scream", "coin", "ting", "honk", "thud", "music_menu",
-// "music_mission", "gunshot", "missile", "explosion", "pickup").
+// "music_mission", "gunshot", "missile", "explosion", "pickup", "rain", "thunder").
 // Headless runs use a silent device that still advances playback, so isPlaying() lasts a clip's length.
 #pragma once
 

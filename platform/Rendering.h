@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/Handles.h"
 #include "platform/Objects.h"
@@ -44,14 +45,20 @@ class Material final : public Object {
 
 enum class Primitive { Box, Cylinder, Sphere, Capsule, Plane, Quad, Cone };
 
+class Camera;
+
 class Renderer : public Component {
  public:
   // False while no camera sees it (the window backend's culling sets this each frame).
   bool isVisible() const { return visible_; }
+  // During onWillDraw: the active cameras that draw this frame to the screen and whose culling
+  // mask holds the renderer's layer, in drawing order.
+  const std::vector<Camera*>& viewingCameras() const { return viewers_; }
 
  private:
   friend class engine::Access;
   bool visible_ = true;
+  std::vector<Camera*> viewers_;
 };
 
 // A primitive mesh drawn with a material (and a tint over the material's colour).
@@ -91,6 +98,19 @@ class Camera final : public Component {
   int depth = 0;  // drawing order: lower first
   // A render texture by name that a UI image can show, or empty for the screen.
   std::string targetTexture;
+  // Code that draws a camera on its own terms (a water surface's refraction) sets these; while
+  // `customMatrices` is on the renderer uses them instead of the transform's and the lens's.
+  bool customMatrices = false;
+  Mat4 worldToCamera;  // world -> camera space, +Z ahead
+  Mat4 projection;
+
+  // From the transform: world -> camera space (+Z ahead, left-handed as the world is).
+  Mat4 viewMatrix() const;
+  // From the lens, for a picture of this width / height.
+  Mat4 lensProjection(float aspect) const;
+  // `projection` with its near plane replaced by `plane` (camera space; points p with
+  // plane.xyz . p + plane.w >= 0 are kept), the far plane tilted to keep the frustum closed.
+  static Mat4 obliqueProjection(const Mat4& projection, Vec4 plane);
 };
 
 class Light final : public Component {
@@ -100,6 +120,23 @@ class Light final : public Component {
   bool shadows = true;
 };
 
+// Textures that cameras draw into, named like any texture (a material's "_RefractionTex", a UI
+// image), and cameras drawn on demand. Headless runs keep them as data.
+class RenderTargets {
+ public:
+  virtual ~RenderTargets() = default;
+  // False on a device that cannot draw into textures.
+  virtual bool supported() const = 0;
+  // Makes the named target width x height with a depth buffer (again, when the size differs);
+  // false when it cannot be made (no support, a size the device cannot draw).
+  virtual bool create(const std::string& name, int width, int height, int depthBits) = 0;
+  virtual bool exists(const std::string& name) const = 0;
+  virtual void release(const std::string& name) = 0;
+  // Draws `camera` once into its targetTexture, before this frame's cameras draw. The camera may be
+  // disabled (on-demand cameras are); what it sees is taken now.
+  virtual void render(const Camera& camera) = 0;
+};
+
 // Scene-wide drawing settings.
 struct RenderSettings {
   Ref<Material> skybox;
@@ -107,12 +144,17 @@ struct RenderSettings {
   Color ambientSky{0.21f, 0.23f, 0.26f, 1};
   Color ambientEquator{0.11f, 0.12f, 0.13f, 1};
   Color ambientGround{0.05f, 0.04f, 0.04f, 1};
+  float ambientIntensity = 1.0f;  // a lightning flash lifts it for a moment
   bool fog = false;
   Color fogColor{0.5f, 0.5f, 0.5f, 1};
   float fogDensity = 0.01f;
   int qualityLevel = 0;  // 0 low, 1 medium, 2 high
   int pixelLightCount = 1;
   std::set<std::string> globalKeywords;
+  // Asked for after the sky changes. The renderer lights from the current sky each frame anyway;
+  // the count tells tests and tools that a change was announced.
+  int environmentUpdates = 0;
+  void updateEnvironment() { ++environmentUpdates; }
 };
 
 // A material by name from assets/materials.json, checked when the scene loads.

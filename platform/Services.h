@@ -44,6 +44,8 @@ class Services {
   // Remote configuration; throws EngineError in a run without it.
   virtual RemoteConfig& remoteConfig() = 0;
   virtual RenderSettings& renderSettings() = 0;
+  // Render textures and cameras drawn on demand (headless: kept as data).
+  virtual RenderTargets& renderTargets() = 0;
   // A material of assets/materials.json by name; null when there is none.
   virtual Material* material(const std::string& name) = 0;
   // Runs `fn` at the error boundary: anything it throws is logged as one error line naming the

@@ -392,6 +392,55 @@ AudioClip missionMusic(int rate) {
               {{lead, 0, 0.22f, 0.6f}, {bass, 2, 0.6f, 0.8f}, {hat, 3, 0.15f, 0.4f}});
 }
 
+AudioClip rain(int rate) {
+  // Filtered noise with a sprinkle of near drops; the drops are faded in and out around the loop
+  // point so the loop has no seam.
+  const double len = 4.0;
+  AudioClip c = make("rain", rate, len);
+  Noise n;
+  float low = 0, high = 0;
+  for (size_t i = 0; i < c.samples.size(); ++i) {
+    const float w = n.next();
+    low += 0.12f * (w - low);
+    high = 0.7f * high + 0.3f * (w - low);
+    c.samples[i] = 0.55f * low + 0.35f * high;
+  }
+  Noise drops{0x2545F491u};
+  const size_t count = static_cast<size_t>(len * 14);
+  for (size_t k = 0; k < count; ++k) {
+    const size_t at = static_cast<size_t>((drops.next() * 0.5f + 0.5f) * (c.samples.size() - rate / 20));
+    const double hz = 1800.0 + 1400.0 * (drops.next() * 0.5 + 0.5);
+    const float level = 0.25f + 0.2f * drops.next();
+    for (size_t j = 0; j < static_cast<size_t>(rate / 20); ++j) {
+      const double t = static_cast<double>(j) / rate;
+      c.samples[at + j] += level * static_cast<float>(std::sin(kTau * hz * t) * std::exp(-t * 90.0));
+    }
+  }
+  normalize(c, 0.5f);
+  return c;
+}
+
+AudioClip thunder(int rate) {
+  // A sharp crack, then a rumble of low noise that rolls a few times as it dies away.
+  const double len = 4.5;
+  AudioClip c = make("thunder", rate, len);
+  Noise n;
+  float l1 = 0, l2 = 0, crack = 0;
+  for (size_t i = 0; i < c.samples.size(); ++i) {
+    const double t = static_cast<double>(i) / rate;
+    const float w = n.next();
+    l1 += 0.02f * (w - l1);
+    l2 += 0.02f * (l1 - l2);
+    crack += 0.35f * (w - crack);
+    const double roll = 0.6 + 0.4 * std::sin(kTau * 1.3 * t + 2.0 * std::sin(kTau * 0.4 * t));
+    const float rumble = 9.0f * l2 * static_cast<float>(roll * std::exp(-t * 0.9));
+    const float snap = crack * static_cast<float>(std::exp(-t * 9.0));
+    c.samples[i] = (rumble + 0.6f * snap) * envelope(t, len, 0.004, 0.8);
+  }
+  normalize(c, 0.9f);
+  return c;
+}
+
 const std::vector<Builtin>& builtins() {
   static const std::vector<Builtin> table = {{"siren", siren},
                                              {"horn", horn},
@@ -410,7 +459,9 @@ const std::vector<Builtin>& builtins() {
                                              {"gunshot", gunshot},
                                              {"missile", missileLaunch},
                                              {"explosion", explosion},
-                                             {"pickup", pickup}};
+                                             {"pickup", pickup},
+                                             {"rain", rain},
+                                             {"thunder", thunder}};
   return table;
 }
 

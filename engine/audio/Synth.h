@@ -25,6 +25,8 @@ AudioClip gunshot(int rate = 48000);
 AudioClip missileLaunch(int rate = 48000);  // "missile"
 AudioClip explosion(int rate = 48000);
 AudioClip pickup(int rate = 48000);
+AudioClip rain(int rate = 48000);  // loops seamlessly
+AudioClip thunder(int rate = 48000);
 
 // Every sound the game plays by name, in a fixed order: the name each one's clip carries and the
 // function that makes it, so a clip can be made on its own when it is first wanted.

@@ -68,6 +68,7 @@ class Access {
   static std::string& text(InputField& f) { return f.text_; }
   static bool& isOn(Toggle& t) { return t.isOn_; }
   static void setVisible(Renderer& r, bool visible) { r.visible_ = visible; }
+  static std::vector<Camera*>& viewers(Renderer& r) { return r.viewers_; }
   // The shape library's mesh for a shaped part (0: the primitive); equal shapes share an id.
   static int shapeId(const MeshRenderer& r) { return r.shapeId_; }
   static void setShape(MeshRenderer& r, const Shape& s, int id) {

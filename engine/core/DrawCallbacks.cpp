@@ -1,5 +1,7 @@
 #include "engine/core/DrawCallbacks.h"
 
+#include <algorithm>
+
 #include "platform/Registry.h"
 
 using rm::Renderer;
@@ -20,10 +22,21 @@ bool listens(const GameObject& go) {
 }  // namespace
 
 void DrawCallbacks::lateFrame(float) {
+  screenCameras_.clear();
+  active<Camera>().each([&](Camera& c) {
+    if (c.isActiveAndEnabled() && c.targetTexture.empty()) screenCameras_.push_back(&c);
+  });
+  std::stable_sort(screenCameras_.begin(), screenCameras_.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   // A callback may switch renderers on or off: those switched on are called from the next frame.
   active<Renderer>().each([&](Renderer& r) {
-    if (r.isVisible() && listens(r.gameObject()))
-      engine_.sendToBehaviours(r.gameObject(), "onWillDraw", [](Behaviour& b) { b.onWillDraw(); });
+    if (!r.isVisible() || !listens(r.gameObject())) return;
+    std::vector<Camera*>& viewers = Access::viewers(r);
+    viewers.clear();
+    const int layer = r.gameObject().layer();
+    for (Camera* c : screenCameras_)
+      if (layer >= 0 && layer < 32 && (c->cullingMask >> layer) & 1u) viewers.push_back(c);
+    engine_.sendToBehaviours(r.gameObject(), "onWillDraw", [](Behaviour& b) { b.onWillDraw(); });
   });
 }
 

@@ -6,10 +6,13 @@
 
 namespace rm::engine {
 
-class DrawCallbacks final : public ComponentSystem<Renderer> {
+class DrawCallbacks final : public ComponentSystem<Renderer, Camera> {
  public:
   using ComponentSystem::ComponentSystem;
   void lateFrame(float dt) override;
+
+ private:
+  std::vector<Camera*> screenCameras_;
 };
 
 }  // namespace rm::engine

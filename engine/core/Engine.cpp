@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Access.h"
+#include "engine/render/RenderTargetData.h"
 #include "engine/scene/SceneManager.h"
 #include "platform/Registry.h"
 
@@ -13,7 +14,11 @@ constexpr int kMaxStepsPerFrame = 8;       // a long frame simulates at most 0.1
 constexpr double kAutosaveSeconds = 10.0;  // real seconds between background saves
 }  // namespace
 
-Engine::Engine(const EngineConfig& config) : config_(config), random_(config.seed), scheduler_(*this) {
+Engine::Engine(const EngineConfig& config)
+    : config_(config),
+      random_(config.seed),
+      scheduler_(*this),
+      targetData_(std::make_unique<RenderTargetData>()) {
   scenes_ = std::make_unique<SceneManager>(*this);  // reads build.json and materials.json
 }
 
@@ -28,6 +33,8 @@ Engine::~Engine() {
 }
 
 Scenes& Engine::scenes() { return *scenes_; }
+
+RenderTargets& Engine::renderTargets() { return renderTargets_ ? *renderTargets_ : *targetData_; }
 
 Physics& Engine::physics() {
   ensure(physics_ != nullptr, "this run has no physics world");

@@ -16,6 +16,7 @@
 namespace rm::engine {
 
 class SceneManager;
+class RenderTargetData;
 
 // A part of the engine that runs at fixed points of the frame (physics, audio, renderer).
 class System {
@@ -60,6 +61,10 @@ class Engine final : public Services {
   void setVehicles(Vehicles* vehicles) { vehicles_ = vehicles; }
   AudioListener& audio() override;
   RenderSettings& renderSettings() override { return renderSettings_; }
+  // The renderer's targets while a renderer draws the run, else targetData().
+  RenderTargets& renderTargets() override;
+  void setRenderTargets(RenderTargets* targets) { renderTargets_ = targets; }
+  RenderTargetData& targetData() { return *targetData_; }
   Material* material(const std::string& name) override;
   // Reads assets/materials.json (absent is fine); returns the one-line reason on failure.
   std::string loadMaterials();
@@ -134,6 +139,8 @@ class Engine final : public Services {
   AdNetwork* ads_ = nullptr;
   RemoteConfig* remote_ = nullptr;
   RenderSettings renderSettings_;
+  std::unique_ptr<RenderTargetData> targetData_;
+  RenderTargets* renderTargets_ = nullptr;
   std::map<std::string, std::unique_ptr<Material>, std::less<>> materials_;
   double lastAutosave_ = 0.0;
 };

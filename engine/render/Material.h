@@ -22,8 +22,12 @@ enum class ShaderKind {
   Transparent,  // lit and alpha blended, sorted back to front
 };
 
-// The global keyword that switches water from the simple look to the reflective one.
+// Global keywords that choose the look of every water surface: plain colour and horizon, sky
+// reflections, or sky reflections over the refraction texture. With none of them on, a material
+// tagged "WATERMODE: Reflective" reflects on its own.
+inline constexpr const char* kKeywordSimpleWater = "WATER_SIMPLE";
 inline constexpr const char* kKeywordReflectiveWater = "WATER_REFLECTIVE";
+inline constexpr const char* kKeywordRefractiveWater = "WATER_REFRACTIVE";
 
 struct Material {
   std::string name;

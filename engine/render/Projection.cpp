@@ -16,12 +16,14 @@ float aspectRatio(const Camera& cam, float w, float h) {
 }
 
 Mat4 viewMatrix(const Camera& cam) {
+  if (cam.customMatrices) return cam.view;
   // Inverse of a rigid transform: transpose the rotation, rotate the negated position.
   const Quat inv = cam.rotation.normalized().conjugate();
   return Mat4::rotate(inv) * Mat4::translate(-cam.position);
 }
 
 Mat4 projectionMatrix(const Camera& cam, float aspect) {
+  if (cam.customMatrices) return cam.projection;
   if (cam.orthographic) return Mat4::orthographic(cam.orthographicSize, aspect, cam.nearClip, cam.farClip);
   return Mat4::perspective(cam.fieldOfView, aspect, cam.nearClip, cam.farClip);
 }

@@ -22,6 +22,10 @@ struct Camera {
   uint32_t cullingMask = 0xFFFFFFFFu;  // bit n set: items on layer n are drawn
   float depth = 0.0f;                  // cameras render in increasing depth
   TextureId target;                    // a render target texture, or none for the screen
+  // Matrices given instead of the ones made from position, rotation and lens (an oblique near
+  // plane for a water surface's refraction).
+  bool customMatrices = false;
+  Mat4 view, projection;
 
   bool seesLayer(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer) & 1u; }
 };

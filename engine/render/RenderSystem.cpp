@@ -52,6 +52,7 @@ RenderSystem::RenderSystem(Engine& engine, UiEvents& ui, DrawCallbacks& drawCall
   engine.addSystem(&cullStage_);
   engine.addSystem(&drawCallbacks_);
   engine.addSystem(this);
+  engine.setRenderTargets(this);
 
   defaultMaterial_ = renderer_.createMaterial(gfx::Material::lit({0.8f, 0.8f, 0.8f, 1}));
   gfx::Material sky;
@@ -66,6 +67,7 @@ RenderSystem::RenderSystem(Engine& engine, UiEvents& ui, DrawCallbacks& drawCall
 }
 
 RenderSystem::~RenderSystem() {
+  engine_.setRenderTargets(nullptr);
   engine_.removeSystem(this);
   engine_.removeSystem(&cullStage_);
 }
@@ -91,6 +93,44 @@ gfx::TextureId RenderSystem::renderTarget(const std::string& name) {
   if (it == targets_.end())
     it = targets_.emplace(name, renderer_.createRenderTarget(kRenderTargetSize, kRenderTargetSize)).first;
   return it->second;
+}
+
+bool RenderSystem::create(const std::string& name, int width, int height, int) {
+  int most = 0;
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &most);
+  if (width <= 0 || height <= 0 || width > most || height > most) return false;
+  if (auto it = targets_.find(name); it != targets_.end()) {
+    const Vec2 size = renderer_.textureSize(it->second);
+    if (size.x == width && size.y == height) return true;
+    renderer_.destroyTexture(it->second);
+    targets_.erase(it);
+    refillMaterials();
+  }
+  targets_.emplace(name, renderer_.createRenderTarget(width, height));
+  return true;
+}
+
+void RenderSystem::release(const std::string& name) {
+  auto it = targets_.find(name);
+  if (it == targets_.end()) return;
+  renderer_.destroyTexture(it->second);
+  targets_.erase(it);
+  refillMaterials();
+}
+
+// Materials name targets by name: one made again under the same name is a new texture to them.
+void RenderSystem::refillMaterials() {
+  for (auto& [material, entry] : materials_) entry.shader.clear();
+}
+
+void RenderSystem::render(const Camera& camera) {
+  auto it = targets_.find(camera.targetTexture);
+  if (it == targets_.end()) return;
+  float w = 0, h = 0;
+  gfx::Camera g = gfxCamera(camera, &w, &h);
+  // Ahead of every camera of the frame, in the order asked for.
+  g.depth = -1e9f + static_cast<float>(onDemand_.size());
+  onDemand_.push_back(g);
 }
 
 // ---- materials ----
@@ -138,8 +178,12 @@ void RenderSystem::fill(gfx::Material& g, const Material& m) {
   g.colors = m.colors;
   g.floats = m.floats;
   g.vectors = m.vectors;
-  for (const auto& [prop, name] : m.textures)
-    g.textures[prop] = textures_.isCubemapName(name) ? textures_.cubemap(name) : textures_.texture(name);
+  for (const auto& [prop, name] : m.textures) {
+    if (auto t = targets_.find(name); t != targets_.end())
+      g.textures[prop] = t->second;
+    else
+      g.textures[prop] = textures_.isCubemapName(name) ? textures_.cubemap(name) : textures_.texture(name);
+  }
   g.tags = m.tags;
   // Water that asks for reflections gets them on its own, whatever the global keywords say.
   if (m.getTag("WATERMODE") == "Reflective") g.keywords.insert(gfx::kKeywordReflectiveWater);
@@ -147,30 +191,40 @@ void RenderSystem::fill(gfx::Material& g, const Material& m) {
 
 // ---- before the draw callbacks ----
 
+gfx::Camera RenderSystem::gfxCamera(const rm::Camera& c, float* width, float* height) {
+  gfx::Camera g;
+  g.position = c.transform().position();
+  g.rotation = c.transform().rotation();
+  g.fieldOfView = c.fieldOfView;
+  g.nearClip = c.nearClip;
+  g.farClip = c.farClip;
+  g.viewport = c.viewport;
+  g.orthographic = c.orthographic;
+  g.orthographicSize = c.orthographicSize;
+  g.clear = toGfx(c.clear);
+  g.background = c.background;
+  g.cullingMask = c.cullingMask;
+  g.depth = static_cast<float>(c.depth);
+  g.customMatrices = c.customMatrices;
+  g.view = c.worldToCamera;
+  g.projection = c.projection;
+  const Vec2 screen = engine_.screenSize();
+  *width = screen.x;
+  *height = screen.y;
+  if (!c.targetTexture.empty()) {
+    g.target = renderTarget(c.targetTexture);
+    const Vec2 size = renderer_.textureSize(g.target);
+    *width = size.x;
+    *height = size.y;
+  }
+  return g;
+}
+
 void RenderSystem::collectCameras() {
   views_.clear();
-  const Vec2 screen = engine_.screenSize();
   cameras_.each([&](rm::Camera& c) {
-    gfx::Camera g;
-    g.position = c.transform().position();
-    g.rotation = c.transform().rotation();
-    g.fieldOfView = c.fieldOfView;
-    g.nearClip = c.nearClip;
-    g.farClip = c.farClip;
-    g.viewport = c.viewport;
-    g.orthographic = c.orthographic;
-    g.orthographicSize = c.orthographicSize;
-    g.clear = toGfx(c.clear);
-    g.background = c.background;
-    g.cullingMask = c.cullingMask;
-    g.depth = static_cast<float>(c.depth);
-    float w = screen.x, h = screen.y;
-    if (!c.targetTexture.empty()) {
-      g.target = renderTarget(c.targetTexture);
-      const Vec2 size = renderer_.textureSize(g.target);
-      w = size.x;
-      h = size.y;
-    }
+    float w = 0, h = 0;
+    const gfx::Camera g = gfxCamera(c, &w, &h);
     views_.push_back({g, &c, w, h});
   });
   std::stable_sort(views_.begin(), views_.end(),
@@ -235,6 +289,7 @@ void RenderSystem::applySettings() {
   L.ambientSky = rs.ambientSky;
   L.ambientEquator = rs.ambientEquator;
   L.ambientGround = rs.ambientGround;
+  L.ambientIntensity = rs.ambientIntensity;
   L.reflectionIntensity = rs.reflectionIntensity;
   L.fog.enabled = rs.fog;
   L.fog.color = rs.fogColor;
@@ -312,6 +367,8 @@ void RenderSystem::lateFrame(float) {
                                    r.castShadows, r.color});
   }
   submitParticles();
+  for (const gfx::Camera& c : onDemand_) renderer_.addCamera(c);
+  onDemand_.clear();
   for (const View& v : views_)
     if (v.component->isActiveAndEnabled()) renderer_.addCamera(v.camera);
   paintOverlays();

@@ -22,7 +22,7 @@
 
 namespace rm::engine {
 
-class RenderSystem final : public System {
+class RenderSystem final : public System, public RenderTargets {
  public:
   RenderSystem(Engine& engine, UiEvents& ui, DrawCallbacks& drawCallbacks, gfx::Renderer& renderer);
   ~RenderSystem() override;
@@ -41,6 +41,13 @@ class RenderSystem final : public System {
   gfx::MaterialId materialFor(const Material* m) const;
   // The render texture a camera's targetTexture names (made on first use).
   gfx::TextureId renderTarget(const std::string& name);
+
+  // ---- RenderTargets (the engine hands these to the game while this system draws) ----
+  bool supported() const override { return true; }
+  bool create(const std::string& name, int width, int height, int depthBits) override;
+  bool exists(const std::string& name) const override { return targets_.count(name) != 0; }
+  void release(const std::string& name) override;
+  void render(const Camera& camera) override;
   // Blocks until the GPU has drawn everything asked of it (benchmarks time whole frames).
   void waitForGpu();
   // GL errors met so far; each distinct one is logged once as "render: GL error: ...".
@@ -75,6 +82,8 @@ class RenderSystem final : public System {
     float width, height;  // of what it draws into
   };
 
+  gfx::Camera gfxCamera(const rm::Camera& c, float* width, float* height);
+  void refillMaterials();
   void cull();
   gfx::MeshId meshOf(const MeshRenderer& r);
   void collectCameras();
@@ -100,6 +109,7 @@ class RenderSystem final : public System {
   std::vector<gfx::MeshId> shapeMeshes_;  // by shape id - 1, uploaded when first drawn
   gfx::MaterialId defaultMaterial_, defaultSky_, particleMaterial_;
   std::vector<View> views_;
+  std::vector<gfx::Camera> onDemand_;  // drawn first, this frame only
   std::vector<Seen> seen_;
   std::vector<Particle> particleBuffer_;
   std::set<std::string> keywords_;

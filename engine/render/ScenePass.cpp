@@ -26,8 +26,22 @@ void toInstance(const DrawItem& item, InstanceData& out) {
   out.tint[3] = item.tint.a;
 }
 
-bool hasKeyword(const std::set<std::string>& global, const Material& m, const char* k) {
-  return global.count(k) || m.keywords.count(k);
+bool samples(const Material& m, TextureId texture) {
+  for (const auto& [prop, id] : m.textures)
+    if (id == texture) return true;
+  return false;
+}
+
+// Water's look: the one of the three water keywords that is on globally (a water surface
+// behaviour picks it each frame), else what the material asks for on its own.
+struct WaterLook {
+  bool reflective, refraction;
+};
+WaterLook waterLook(const std::set<std::string>& global, const Material& m) {
+  if (global.count(kKeywordSimpleWater)) return {false, false};
+  if (global.count(kKeywordRefractiveWater)) return {true, true};
+  if (global.count(kKeywordReflectiveWater)) return {true, false};
+  return {m.keywords.count(kKeywordReflectiveWater) != 0, true};
 }
 
 }  // namespace
@@ -57,7 +71,10 @@ void Renderer::Impl::prepareCamera(CameraPass& pass) {
     const DrawItem& it = items[i];
     const GpuMesh* m = gpuMesh(it.mesh);
     const Material* mat = findMaterial(it.material);
-    if (!m || !mat || mat->shader == ShaderKind::Sky || !cam.seesLayer(it.layer)) {
+    // A surface that shows the very texture being drawn (water in its own refraction) would read
+    // what it writes: it stays out of that picture.
+    if (!m || !mat || mat->shader == ShaderKind::Sky || !cam.seesLayer(it.layer) ||
+        (cam.target && samples(*mat, cam.target))) {
       ++stats.culled;
       continue;
     }
@@ -271,11 +288,13 @@ gl::Program* Renderer::Impl::programFor(const Material& m, bool flatMesh, const 
       return program("lit", defs, shaders::kSceneVertex, shaders::kLitFragment);
     case ShaderKind::Unlit:
       return nullptr;
-    case ShaderKind::Water:
-      if (hasKeyword(keywords, m, kKeywordReflectiveWater)) defs.push_back(kKeywordReflectiveWater);
-      if (gpuTexture(m.texture("_RefractionTex"))) defs.push_back("REFRACTION_TEX");
-      if (gpuTexture(m.texture("_ReflectionTex"))) defs.push_back("REFLECTION_TEX");
+    case ShaderKind::Water: {
+      const WaterLook look = waterLook(keywords, m);
+      if (look.reflective) defs.push_back(kKeywordReflectiveWater);
+      if (look.refraction && gpuTexture(m.texture("_RefractionTex"))) defs.push_back("REFRACTION_TEX");
+      if (look.reflective && gpuTexture(m.texture("_ReflectionTex"))) defs.push_back("REFLECTION_TEX");
       return program("water", defs, shaders::kSceneVertex, shaders::kWaterFragment);
+    }
     case ShaderKind::Sky:
       return nullptr;
   }

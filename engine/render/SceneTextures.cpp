@@ -100,8 +100,10 @@ gfx::TextureId SceneTextures::cubemap(const std::string& name) {
     cube = gfx::sky::overcast(true);
   else if (n == "sky_night")
     cube = gfx::sky::night();
+  else if (n == "sky_dusk")
+    cube = gfx::sky::dusk();
   else
-    reportMissing("no sky \"" + name + "\" (sky_day, sky_overcast, sky_storm, sky_night)");
+    reportMissing("no sky \"" + name + "\" (sky_day, sky_dusk, sky_overcast, sky_storm, sky_night)");
   gfx::TextureId id = cube.size > 0 ? renderer_.createCubemap(cube) : gfx::TextureId{};
   cubemaps_[name] = id;
   return id;

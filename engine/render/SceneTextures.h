@@ -19,7 +19,7 @@ class SceneTextures {
   // A 2D texture: "checker", "noise", "asphalt"/"stripes", "white", or assets/textures/NAME[.png].
   // None (the renderer then uses white) for an unknown name, reported once.
   gfx::TextureId texture(const std::string& name);
-  // A sky cubemap: "sky_day", "sky_overcast", "sky_storm", "sky_night".
+  // A sky cubemap: "sky_day", "sky_dusk", "sky_overcast", "sky_storm", "sky_night".
   gfx::TextureId cubemap(const std::string& name);
   bool isCubemapName(const std::string& name) const;
   // The sky drawn when the render settings name none.

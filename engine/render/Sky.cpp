@@ -68,6 +68,32 @@ CubeImage day(const DaySky& look, int size) {
   });
 }
 
+CubeImage dusk(int size, uint32_t seed) {
+  const Color zenith{0.16f, 0.18f, 0.38f}, horizon{0.98f, 0.58f, 0.32f}, ground{0.22f, 0.17f, 0.16f};
+  const Color sun{1.0f, 0.78f, 0.45f}, cloudLit{0.95f, 0.52f, 0.40f}, cloudDark{0.30f, 0.24f, 0.34f};
+  const Vec3 sunDir = Vec3{-0.8f, 0.07f, 0.6f}.normalized();
+  const float cosDisc = std::cos(3.0f * kDeg2Rad);
+  return build(size, [&](Vec3 d) {
+    if (d.y < 0) {
+      Color below = mix(horizon * 0.6f, ground, std::min(1.0f, -d.y * 6.0f));
+      below.a = 1;
+      return below;
+    }
+    const float cosSun = Vec3::dot(d, sunDir);
+    // The warm band is widest towards the sun.
+    const float warm = std::pow(1.0f - d.y, 3.0f + 3.0f * (1.0f - std::max(0.0f, cosSun)));
+    Color c = mix(zenith, horizon, warm);
+    const float h = std::max(d.y, 0.06f);
+    const float n = fbm(Vec3{d.x / h * 0.8f, 2.0f, d.z / h * 3.0f}, seed);
+    const float cover = smoothStep01((n - 0.55f) * 4.0f) * std::min(1.0f, d.y * 6.0f);
+    c = mix(c, mix(cloudDark, cloudLit, std::max(0.0f, cosSun) * 0.8f + 0.2f * warm), cover * 0.7f);
+    c = c + sun * (std::pow(std::max(0.0f, cosSun), 24.0f) * 0.5f);
+    if (cosSun > cosDisc) c = sun;
+    c.a = 1;
+    return c;
+  });
+}
+
 CubeImage overcast(bool storm, int size, uint32_t seed) {
   const Color top = storm ? Color{0.22f, 0.24f, 0.27f} : Color{0.62f, 0.65f, 0.68f};
   const Color low = storm ? Color{0.36f, 0.37f, 0.38f} : Color{0.80f, 0.81f, 0.82f};

@@ -1,4 +1,4 @@
-// Procedural sky cubemaps: clear day with a sun, overcast or storm clouds, night with stars.
+// Procedural sky cubemaps: clear day with a sun, dusk, overcast or storm clouds, night with stars.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,8 @@ struct DaySky {
 };
 
 CubeImage day(const DaySky& look = {}, int size = 128);
+// A low orange sun in the west under a violet zenith, with a few lit streaks of cloud.
+CubeImage dusk(int size = 128, uint32_t seed = 5);
 // Grey cloud cover; `storm` makes it darker, lower and streakier.
 CubeImage overcast(bool storm, int size = 128, uint32_t seed = 3);
 CubeImage night(int size = 128, uint32_t seed = 11);

@@ -104,6 +104,24 @@ std::string SceneManager::check(std::string_view name) {
   return {};
 }
 
+namespace {
+// Sky, ambient light and fog belong to a scene: the next one starts from the defaults (a storm or
+// a night sky must not follow the player into the menus). Quality, pixel lights and global
+// keywords are the device's and stay.
+void resetLighting(RenderSettings& rs) {
+  const RenderSettings fresh;
+  rs.skybox = fresh.skybox;
+  rs.reflectionIntensity = fresh.reflectionIntensity;
+  rs.ambientSky = fresh.ambientSky;
+  rs.ambientEquator = fresh.ambientEquator;
+  rs.ambientGround = fresh.ambientGround;
+  rs.ambientIntensity = fresh.ambientIntensity;
+  rs.fog = fresh.fog;
+  rs.fogColor = fresh.fogColor;
+  rs.fogDensity = fresh.fogDensity;
+}
+}  // namespace
+
 void SceneManager::switchTo(PendingLoad& p) {
   const std::string label = "scenes/" + p.name + ".json";
   std::vector<GameObject*> roots;
@@ -114,6 +132,7 @@ void SceneManager::switchTo(PendingLoad& p) {
     throw;
   }
   unloadActive();
+  resetLighting(engine_.renderSettings());
   active_ = std::make_unique<Scene>(p.name, p.buildIndex);
   for (GameObject* r : roots) {
     Access::roots(*active_).push_back(r);

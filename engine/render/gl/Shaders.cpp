@@ -250,7 +250,11 @@ void main() {
 #ifdef REFLECTION_TEX
   vec3 refl = texture(uReflectionTex, screenUv + n.xz * 0.04).rgb;
 #else
-  vec3 refl = envSample(reflect(-v, n));
+  // A wave tilted towards the eye would reflect the ground half of the sky: such rays are folded
+  // back above the horizon, where a real sea would see its own far waves and the sky.
+  vec3 rd = reflect(-v, n);
+  rd.y = abs(rd.y);
+  vec3 refl = envSample(rd);
 #endif
   c = mix(base, refl * uEnv.z, clamp(0.2 + 0.8 * fresnel, 0.0, 1.0));
 #else
