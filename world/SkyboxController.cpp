@@ -1,6 +1,7 @@
 #include "world/SkyboxController.h"
 
 #include <cmath>
+#include <cstdio>
 
 using namespace rm;
 
@@ -23,6 +24,12 @@ float smooth01(float t) {
 }
 
 float speedOf(const SkyboxData& d) { return d.enableRotation ? d.rotationSpeed : 0.0f; }
+
+std::string seconds(float s) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", s);
+  return buf;
+}
 
 }  // namespace
 
@@ -107,6 +114,8 @@ Sequence SkyboxController::TransitionSkybox(int nextIndex) {
   playWeatherSound(to);
   showWeather(nextIndex);
   RenderSettings& rs = services().renderSettings();
+  log().info("SkyboxController on " + gameObject().path() + ": blending to preset " +
+             std::to_string(nextIndex) + " (" + to.cubemap + ") over " + seconds(duration) + " s");
   float t = 0.0f;
   for (;;) {
     const float dt = time().deltaTime();
@@ -129,12 +138,15 @@ Sequence SkyboxController::TransitionSkybox(int nextIndex) {
   activeSkyData = &to;
   rs.updateEnvironment();
   isTransitioning = false;
+  log().info("SkyboxController on " + gameObject().path() + ": preset " + std::to_string(nextIndex) + " (" +
+             to.cubemap + ") is on");
 }
 
 Sequence SkyboxController::AutoCycleSkyboxes() {
   for (;;) {
     co_await waitSeconds(delayBetweenSkyboxes);
-    if (skySettings.empty()) continue;
+    // Without presets, or the material or the light set-up missed, there is nothing to blend.
+    if (skySettings.empty() || !skyboxMaterial || !directionalLight) continue;
     const int next = (currentSkyIndex + 1) % static_cast<int>(skySettings.size());
     co_await startSequence(TransitionSkybox(next));
   }
