@@ -54,9 +54,9 @@ TEST_F(SilentAudio, OneShotPlaysForItsLengthScaledByPitch) {
 
 TEST_F(SilentAudio, EveryBuiltinClipPlaysOnceForItsLength) {
   audio->loadBuiltinClips();
-  const char* names[] = {"siren",         "horn",   "engine", "tick",   "click", "alarm",
-                         "crash",         "scream", "coin",   "honk",   "thud",  "music_menu",
-                         "music_mission", "ting",   "rain",   "thunder"};
+  const char* names[] = {"siren",  "horn",    "engine",  "tick",    "click",      "alarm",         "crash",
+                         "scream", "coin",    "honk",    "thud",    "music_menu", "music_mission", "ting",
+                         "rain",   "thunder", "gunshot", "missile", "explosion",  "pickup"};
   for (const char* name : names) {
     const ClipId clip = audio->findClip(name);
     ASSERT_TRUE(clip) << name;
