@@ -1,6 +1,6 @@
 // The HUD's touch controls in the real gameplay scene, pressed through the UI event system the
 // way the window's mouse presses them: pedals and the wheel drive the ambulance, the stick aims
-// the fire level's water cannon.
+// the fire level's water cannon and its slider the nozzle.
 #include <gtest/gtest.h>
 
 #include "platform/Game.h"
@@ -101,4 +101,17 @@ TEST(HudControls, TheStickAimsTheWaterCannon) {
   EXPECT_NE(cannon.eulerAngles().y, yaw0) << "the cannon turned";
   EXPECT_TRUE(m.active("Levels/Level2/AfterLastSeen/Cannon/Barrel/Jet")) << "the water is on";
   EXPECT_FALSE(m.active("HUD/CannonControls/AimHint"));
+
+  // The slider above the stick raises and lowers the nozzle, and the jet with it.
+  Transform& nozzle = m.object("Levels/Level2/AfterLastSeen/Cannon/Barrel/Jet").transform();
+  const Rect aim = m.object("HUD/CannonControls/Aim").getComponent<RectTransform>()->screenRect();
+  const auto pitchAfterPressing = [&](float x) {
+    m.host->ui.pointerDown({x, aim.center().y});
+    m.host->ui.pointerUp({x, aim.center().y});
+    m.seconds(2.0f);
+    const float e = nozzle.localEulerAngles().x;
+    return e > 180.0f ? e - 360.0f : e;
+  };
+  EXPECT_NEAR(pitchAfterPressing(aim.x + aim.width - 1), -12.0f, 0.5f) << "right end raises it";
+  EXPECT_NEAR(pitchAfterPressing(aim.x + 1), 12.0f, 0.5f) << "left end lowers it";
 }
