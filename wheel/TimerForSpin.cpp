@@ -64,6 +64,10 @@ void TimerForSpin::onFrame() {
     IsFreeSpinAvailable = true;
     showAll("Spin Available!");
     overlay(false);
+    // The button was last set from the balance when the previous prize was given; a free spin
+    // that comes due while the page is open must be takeable without reopening the menu.
+    FortuneWheel* wheel = FortuneWheel::ins.get();
+    if (wheel && !wheel->spinning && wheel->spinButton) wheel->spinButton->interactable = true;
   }
 }
 

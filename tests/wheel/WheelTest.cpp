@@ -204,6 +204,11 @@ TEST(Wheel, ThePrizeIsTheSegmentUnderThePointerAndTheClaimCreditsIt) {
   EXPECT_EQ(w.Coins(), prize);
   EXPECT_EQ(m.text("Prize"), "");
   EXPECT_FALSE(m.spinButton().interactable) << "the balance before the prize was below a spin's price";
+  // A day later the free spin is due and can be taken on the page still open.
+  m.host->fakeClock->advance(24 * 3600);
+  m.frames(1);
+  EXPECT_EQ(m.text("Status"), "Spin Available!");
+  EXPECT_TRUE(m.spinButton().interactable);
 }
 
 // The pointer overlapping two segments keeps the one it entered last, not the one it covers most.
