@@ -57,7 +57,9 @@ std::unique_ptr<engine::GameHost> combat(std::string& error) {
   if (!click(*host, "HUD/Description1/Go")) error = "no briefing";
   frames(*host, 2);
   Scenes& scenes = host->engine.sceneManager();
-  for (int i = 0; i < 6; ++i)
+  // The level's own units, and launchers beyond the town's end until there are ten.
+  const int own = static_cast<int>(scenes.findAllWithTag("Enemy").size());
+  for (int i = 0; i < 10 - own; ++i)
     scenes.instantiate(TemplateRef{"helicopter/EnemyLauncher"}, {-30.0f + 12.0f * i, 0, 260},
                        Quat::euler(0, 180, 0));
   frames(*host, 2);
