@@ -86,16 +86,20 @@ class LateSdlDevice final : public OutputDevice {
  public:
   LateSdlDevice(Mixer& mixer, int rate) : mixer_(mixer) {
     opener_ = std::thread([this, rate] {
-      std::string error;
-      const SDL_AudioDeviceID id = openDevice(rate, &LateSdlDevice::callback, this, error);
-      if (id == 0) return;
-      {
-        std::lock_guard lock(m_);
-        id_ = id;
-        open_.store(true, std::memory_order_release);
-      }
-      SDL_PauseAudioDevice(id, 0);
+      open(rate);
+      SDL_TLSCleanup();  // SDL keeps per-thread data (its error text) that only its own threads free
     });
+  }
+  void open(int rate) {
+    std::string error;
+    const SDL_AudioDeviceID id = openDevice(rate, &LateSdlDevice::callback, this, error);
+    if (id == 0) return;
+    {
+      std::lock_guard lock(m_);
+      id_ = id;
+      open_.store(true, std::memory_order_release);
+    }
+    SDL_PauseAudioDevice(id, 0);
   }
   ~LateSdlDevice() override {
     opener_.join();
