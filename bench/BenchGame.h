@@ -1,7 +1,9 @@
-// A game host over a throw-away assets folder holding one generated scene "S" and, if given,
-// templates by name ("bench/Crate" -> assets/templates/bench/Crate.json).
+// Game hosts for the benchmarks: one over a throw-away assets folder holding one generated scene
+// "S" and, if given, templates by name ("bench/Crate" -> assets/templates/bench/Crate.json); one
+// over the game's own assets with a save folder of its own.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/runner/GameHost.h"
 
@@ -39,5 +42,39 @@ struct BenchGame {
     std::filesystem::remove_all(dir);
   }
 };
+
+// The game's own assets (the source tree's), with a save folder named after the bench that goes
+// when this does. Starts no scene.
+class GameOnAssets {
+ public:
+  explicit GameOnAssets(const std::string& name)
+      : saveDir_(std::filesystem::temp_directory_path() /
+                 ("rescue-bench-" + name + "-" + std::to_string(getpid()))) {
+    engine::HostOptions o;
+    o.assets = std::filesystem::path(RM_SOURCE_DIR) / "assets";
+    o.saveDir = saveDir_;
+    o.echoLog = false;
+    o.keepLogHistory = false;
+    host_ = std::make_unique<engine::GameHost>(o);
+  }
+  GameOnAssets(GameOnAssets&& other) noexcept
+      : saveDir_(std::exchange(other.saveDir_, {})), host_(std::move(other.host_)) {}
+  GameOnAssets& operator=(GameOnAssets&&) = delete;
+  ~GameOnAssets() {
+    host_.reset();  // the store closes before its folder goes
+    if (!saveDir_.empty()) std::filesystem::remove_all(saveDir_);
+  }
+  engine::GameHost* operator->() const { return host_.get(); }
+  engine::GameHost& operator*() const { return *host_; }
+
+ private:
+  std::filesystem::path saveDir_;
+  std::unique_ptr<engine::GameHost> host_;
+};
+
+// How many times faster than real time the game ran: each iteration is one frame of 1/60 s.
+inline benchmark::Counter simSpeed(const benchmark::State& state) {
+  return benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
+}
 
 }  // namespace rm::bench

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "engine/runner/GameHost.h"
+#include "bench/BenchGame.h"
 #include "engine/scene/SceneManager.h"
 #include "frontend/LevelSelection.h"
 #include "helicopter/EnemyAI.h"
@@ -18,10 +18,6 @@
 using namespace rm;
 
 namespace {
-
-std::filesystem::path saveDir() {
-  return std::filesystem::temp_directory_path() / ("rescue-bench-combat-" + std::to_string(getpid()));
-}
 
 void frames(engine::GameHost& host, int n) {
   for (int i = 0; i < n; ++i) host.frame(1.0f / 60.0f);
@@ -41,13 +37,8 @@ int alive(engine::GameHost& host) {
 }
 
 // The mission past its intro and briefing, the helicopter over the town with ten launchers in range.
-std::unique_ptr<engine::GameHost> combat(std::string& error) {
-  engine::HostOptions o;
-  o.assets = std::filesystem::path(RM_SOURCE_DIR) / "assets";
-  o.saveDir = saveDir();
-  o.echoLog = false;
-  o.keepLogHistory = false;
-  auto host = std::make_unique<engine::GameHost>(o);
+bench::GameOnAssets combat(std::string& error) {
+  bench::GameOnAssets host("combat");
   LevelSelection::LevelNo = 3;
   host->start("Splash");
   host->start("SampleScene");
@@ -102,9 +93,6 @@ static void BM_Level3CombatFrame(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["projectiles"] = static_cast<double>(projectiles) / std::max<int64_t>(1, state.iterations());
-  state.counters["sim_speed"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
-  host.reset();
-  std::filesystem::remove_all(saveDir());
+  state.counters["sim_speed"] = bench::simSpeed(state);
 }
 BENCHMARK(BM_Level3CombatFrame)->Unit(benchmark::kMicrosecond);

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "engine/runner/GameHost.h"
+#include "bench/BenchGame.h"
 #include "engine/scene/SceneManager.h"
 #include "frontend/LevelSelection.h"
 
@@ -13,17 +13,8 @@ using namespace rm;
 
 namespace {
 
-std::filesystem::path saveDir() {
-  return std::filesystem::temp_directory_path() / ("rescue-bench-frontend-" + std::to_string(getpid()));
-}
-
-std::unique_ptr<engine::GameHost> makeHost() {
-  engine::HostOptions o;
-  o.assets = std::filesystem::path(RM_SOURCE_DIR) / "assets";
-  o.saveDir = saveDir();
-  o.echoLog = false;
-  o.keepLogHistory = false;
-  auto host = std::make_unique<engine::GameHost>(o);
+bench::GameOnAssets makeHost() {
+  bench::GameOnAssets host("frontend");
   // A returning player: the menu opens on its home panel.
   host->store->setInt("accept", 1);
   host->start("Splash");
@@ -34,8 +25,6 @@ void loadScene(benchmark::State& state, const char* scene) {
   auto host = makeHost();
   for (auto _ : state)
     if (!host->engine.sceneManager().loadNow(scene)) state.SkipWithError("load failed");
-  host.reset();
-  std::filesystem::remove_all(saveDir());
 }
 
 }  // namespace
@@ -57,8 +46,6 @@ static void BM_MenuToMission(benchmark::State& state) {
     state.ResumeTiming();
     if (!host->engine.sceneManager().loadNow("SampleScene")) state.SkipWithError("load failed");
   }
-  host.reset();
-  std::filesystem::remove_all(saveDir());
 }
 BENCHMARK(BM_MenuToMission)->Unit(benchmark::kMillisecond);
 
@@ -67,7 +54,5 @@ static void BM_MenuFrame(benchmark::State& state) {
   auto host = makeHost();
   host->start("MainMenu");
   for (auto _ : state) host->frame(1.0f / 60.0f);
-  host.reset();
-  std::filesystem::remove_all(saveDir());
 }
 BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMicrosecond);

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/runner/GameHost.h"
+#include "bench/BenchGame.h"
 #include "engine/scene/SceneManager.h"
 #include "frontend/LevelSelection.h"
 #include "garage/BBumper.h"
@@ -21,17 +21,8 @@ using namespace rm;
 
 namespace {
 
-std::filesystem::path saveDir() {
-  return std::filesystem::temp_directory_path() / ("rescue-bench-garage-" + std::to_string(getpid()));
-}
-
-std::unique_ptr<engine::GameHost> makeHost(const char* scene) {
-  engine::HostOptions o;
-  o.assets = std::filesystem::path(RM_SOURCE_DIR) / "assets";
-  o.saveDir = saveDir();
-  o.echoLog = false;
-  o.keepLogHistory = false;
-  auto host = std::make_unique<engine::GameHost>(o);
+bench::GameOnAssets makeHost(const char* scene) {
+  bench::GameOnAssets host("garage");
   host->store->setInt("accept", 1);
   for (int i = 0; i < 6; ++i) host->store->setInt(indexedKey("rim", i), 1);
   for (int i = 0; i < 4; ++i) host->store->setInt(indexedKey("frontbumber", i), 1);
@@ -53,8 +44,6 @@ void equip(benchmark::State& state, const char* panelPath, int count) {
   Page* page = panel->getComponent<Page>();
   int i = 0;
   for (auto _ : state) page->SelectNoPlate(i = (i + 1) % count);
-  host.reset();
-  std::filesystem::remove_all(saveDir());
 }
 
 // One equip on the front-bumper page: highlights, lock marks, the saved key and the garage car's
@@ -88,7 +77,5 @@ static void BM_GarageApplyAllAtSetUp(benchmark::State& state) {
   for (auto _ : state)
     for (Behaviour* b : appliers) b->onStart();
   state.counters["appliers"] = static_cast<double>(appliers.size());
-  host.reset();
-  std::filesystem::remove_all(saveDir());
 }
 BENCHMARK(BM_GarageApplyAllAtSetUp)->Unit(benchmark::kMicrosecond);

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
+#include "bench/BenchGame.h"
 #include "engine/core/Writers.h"
-#include "engine/runner/GameHost.h"
 #include "engine/scene/SceneManager.h"
 #include "frontend/LevelSelection.h"
 #include "helicopter/GameCanvas.h"
@@ -14,10 +14,6 @@
 using namespace rm;
 
 namespace {
-
-std::filesystem::path saveDir() {
-  return std::filesystem::temp_directory_path() / ("rescue-bench-heli-" + std::to_string(getpid()));
-}
 
 // From the load to the helicopter in the air, banked into a wide circle round its pad (clear of
 // the mid-level gate, so no cutscene takes over).
@@ -47,12 +43,7 @@ bool takeOff(engine::GameHost& host) {
 }  // namespace
 
 static void BM_HelicopterFlightFrame(benchmark::State& state) {
-  engine::HostOptions o;
-  o.assets = std::filesystem::path(RM_SOURCE_DIR) / "assets";
-  o.saveDir = saveDir();
-  o.echoLog = false;
-  o.keepLogHistory = false;
-  auto host = std::make_unique<engine::GameHost>(o);
+  bench::GameOnAssets host("heli");
   host->start("Splash");
   if (!takeOff(*host)) state.SkipWithError("the helicopter did not take off");
   int frames = 0;
@@ -66,9 +57,6 @@ static void BM_HelicopterFlightFrame(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  state.counters["sim_speed"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
-  host.reset();
-  std::filesystem::remove_all(saveDir());
+  state.counters["sim_speed"] = bench::simSpeed(state);
 }
 BENCHMARK(BM_HelicopterFlightFrame)->Unit(benchmark::kMicrosecond);

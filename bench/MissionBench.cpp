@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "engine/runner/GameHost.h"
+#include "bench/BenchGame.h"
 #include "engine/scene/SceneManager.h"
 #include "frontend/LevelSelection.h"
 
@@ -12,36 +12,25 @@ using namespace rm;
 
 namespace {
 
-std::unique_ptr<engine::GameHost> makeHost(const std::filesystem::path& save) {
-  engine::HostOptions o;
-  o.assets = std::filesystem::path(RM_SOURCE_DIR) / "assets";
-  o.saveDir = save;
-  o.echoLog = false;
-  o.keepLogHistory = false;
-  auto host = std::make_unique<engine::GameHost>(o);
+bench::GameOnAssets makeHost() {
+  bench::GameOnAssets host("mission");
   host->start("Splash");
   return host;
-}
-
-std::filesystem::path saveDir() {
-  return std::filesystem::temp_directory_path() / ("rescue-bench-mission-" + std::to_string(getpid()));
 }
 
 }  // namespace
 
 static void BM_LoadSampleScene(benchmark::State& state) {
-  auto host = makeHost(saveDir());
+  auto host = makeHost();
   for (auto _ : state)
     if (!host->engine.sceneManager().loadNow("SampleScene")) state.SkipWithError("load failed");
-  host.reset();
-  std::filesystem::remove_all(saveDir());
 }
 BENCHMARK(BM_LoadSampleScene)->Unit(benchmark::kMillisecond);
 
 // One frame of 1/60 s with the level's vehicle driving at full throttle after the intro.
 static void BM_MissionFrame(benchmark::State& state) {
   LevelSelection::LevelNo = static_cast<int>(state.range(0));
-  auto host = makeHost(saveDir());
+  auto host = makeHost();
   host->start("SampleScene");
   host->engine.input().setAxis("Vertical", 1.0f);
   int frames = 0;
@@ -55,9 +44,6 @@ static void BM_MissionFrame(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  state.counters["sim_speed"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
-  host.reset();
-  std::filesystem::remove_all(saveDir());
+  state.counters["sim_speed"] = bench::simSpeed(state);
 }
 BENCHMARK(BM_MissionFrame)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);

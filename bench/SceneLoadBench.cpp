@@ -83,19 +83,10 @@ RM_COMPONENT(BenchCrate) {
 }
 
 static void BM_SceneLoadSampleScene(benchmark::State& state) {
-  const auto save =
-      std::filesystem::temp_directory_path() / ("rescue-bench-sample-" + std::to_string(getpid()));
-  engine::HostOptions o;
-  o.assets = std::filesystem::path(RM_SOURCE_DIR) / "assets";
-  o.saveDir = save;
-  o.echoLog = false;
-  o.keepLogHistory = false;
-  auto host = std::make_unique<engine::GameHost>(o);
+  bench::GameOnAssets host("sample");
   host->start("Splash");
   for (auto _ : state)
     if (!host->engine.sceneManager().loadNow("SampleScene")) state.SkipWithError("load failed");
-  host.reset();
-  std::filesystem::remove_all(save);
 }
 BENCHMARK(BM_SceneLoadSampleScene)->Unit(benchmark::kMillisecond);
 

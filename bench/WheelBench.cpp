@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "engine/runner/GameHost.h"
+#include "bench/BenchGame.h"
 #include "engine/scene/SceneManager.h"
 #include "wheel/FortuneWheel.h"
 #include "wheel/FortuneWheelConfig.h"
@@ -15,18 +15,9 @@ using namespace rm;
 
 namespace {
 
-std::filesystem::path saveDir() {
-  return std::filesystem::temp_directory_path() / ("rescue-bench-wheel-" + std::to_string(getpid()));
-}
-
 // The menu of a returning player with the wheel page open.
-std::unique_ptr<engine::GameHost> wheelPage() {
-  engine::HostOptions o;
-  o.assets = std::filesystem::path(RM_SOURCE_DIR) / "assets";
-  o.saveDir = saveDir();
-  o.echoLog = false;
-  o.keepLogHistory = false;
-  auto host = std::make_unique<engine::GameHost>(o);
+bench::GameOnAssets wheelPage() {
+  bench::GameOnAssets host("wheel");
   host->store->setInt("accept", 1);
   host->start("Splash");
   host->start("MainMenu");
@@ -70,8 +61,6 @@ void wheelFrame(benchmark::State& state, bool turning) {
   }
   state.counters["segments/s"] = entered;
   state.counters["ticks/s"] = ticks;  // ticks that found a free source; at least this many pins hit
-  host.reset();
-  std::filesystem::remove_all(saveDir());
 }
 
 void BM_WheelFrameTurning(benchmark::State& state) { wheelFrame(state, true); }
