@@ -6,9 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Writers.h"
-#include "engine/store/SqliteStore.h"
 #include "support/RunRescue.h"
+#include "support/SavedStore.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -18,15 +17,6 @@ struct Playthrough {
   std::vector<std::pair<std::string, int>> saved;
   std::vector<std::pair<std::string, std::string>> savedText;
 };
-
-void seed(const std::filesystem::path& dir, const Playthrough& p) {
-  rm::engine::EngineLog log;
-  log.setEcho(false);
-  rm::SqliteStore store(dir, log);
-  for (auto& [key, value] : p.saved) store.setInt(key, value);
-  for (auto& [key, value] : p.savedText) store.setString(key, value);
-  store.flush();
-}
 
 }  // namespace
 
@@ -44,7 +34,7 @@ TEST(FrontendPlaythroughs, EachScriptPlaysFromTheSplashToItsEnd) {
   std::vector<rm::test::TempDir> dirs(runs.size());
   std::vector<std::string> args;
   for (size_t i = 0; i < runs.size(); ++i) {
-    seed(dirs[i] / "save", runs[i]);
+    rm::test::saveStore(dirs[i] / "save", runs[i].saved, runs[i].savedText);
     args.push_back("--headless --play " + std::string(RM_SOURCE_DIR) + "/tests/playthroughs/" +
                    runs[i].script + ".play --save-dir " + (dirs[i] / "save").string());
   }

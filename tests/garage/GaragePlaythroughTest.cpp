@@ -4,21 +4,13 @@
 
 #include <string>
 
-#include "engine/core/Writers.h"
-#include "engine/store/SqliteStore.h"
 #include "support/RunRescue.h"
+#include "support/SavedStore.h"
 #include "support/TempDir.h"
 
 TEST(GaragePlaythrough, BuysEquipsAndTheMissionCarWearsIt) {
   rm::test::TempDir dir;
-  {
-    rm::engine::EngineLog log;
-    log.setEcho(false);
-    rm::SqliteStore store(dir / "save", log);
-    store.setInt("accept", 1);
-    store.setInt("TotalCash", 800);
-    store.flush();
-  }
+  rm::test::saveStore(dir / "save", {{"accept", 1}, {"TotalCash", 800}});
   const auto out =
       rm::test::runRescue("--headless --play " + std::string(RM_SOURCE_DIR) +
                           "/tests/playthroughs/garage-buy.play --save-dir " + (dir / "save").string());
@@ -28,14 +20,7 @@ TEST(GaragePlaythrough, BuysEquipsAndTheMissionCarWearsIt) {
 
 TEST(GaragePlaythrough, TheAdGrantWithEveryFlagOn) {
   rm::test::TempDir dir;
-  {
-    rm::engine::EngineLog log;
-    log.setEcho(false);
-    rm::SqliteStore store(dir / "save", log);
-    store.setInt("accept", 1);
-    store.setInt("TotalCash", 50);
-    store.flush();
-  }
+  rm::test::saveStore(dir / "save", {{"accept", 1}, {"TotalCash", 50}});
   const std::string src(RM_SOURCE_DIR);
   const auto out = rm::test::runRescue(
       "--headless --scene MainMenu --remote-config " + src + "/assets/remote/all-on.json --play " + src +

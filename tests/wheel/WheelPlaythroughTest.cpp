@@ -4,21 +4,13 @@
 
 #include <string>
 
-#include "engine/core/Writers.h"
-#include "engine/store/SqliteStore.h"
 #include "support/RunRescue.h"
+#include "support/SavedStore.h"
 #include "support/TempDir.h"
 
 TEST(WheelPlaythrough, FreeSpinClaimCountdownRefusedPaidSpinAndTheNextDay) {
   rm::test::TempDir dir;
-  {
-    rm::engine::EngineLog log;
-    log.setEcho(false);
-    rm::SqliteStore store(dir / "save", log);
-    store.setInt("accept", 1);
-    store.setInt("Once1", 1);
-    store.flush();
-  }
+  rm::test::saveStore(dir / "save", {{"accept", 1}, {"Once1", 1}});
   const rm::test::Outcome run =
       rm::test::runRescue("--headless --play " + std::string(RM_SOURCE_DIR) +
                           "/tests/playthroughs/wheel.play --save-dir " + (dir / "save").string());
