@@ -8,35 +8,66 @@
 #include <memory>
 #include <string>
 
-#include "engine/runner/GameHost.h"
-#include "engine/scene/SceneManager.h"
-#include "support/TempDir.h"
+#include "support/TestGame.h"
 
 namespace rm::test {
 
-class CombatScene {
+class CombatScene : public TestGame {
  public:
   // `objects` are more scene objects (JSON, comma-separated); `weapons` fields of the GunController.
   explicit CombatScene(const std::string& objects = "", const std::string& weapons = "",
-                       Vec2 screen = {1280, 720}) {
-    write("assets/build.json", R"({"scenes": ["Combat"], "tags": ["Enemy", "Missile", "Helicopter", "Ground",
-      "Collapsable"], "layers": {"8": "Player", "9": "Vehicle"}})");
-    write("assets/templates/t/Bullet.json", R"({"object": {"name": "Bullet", "components": [
+                       Vec2 screen = {1280, 720})
+      : TestGame(setup(objects, weapons, screen)) {}
+
+  bool start() { return TestGame::start("Combat"); }
+
+  std::string all() const {
+    std::string out;
+    for (auto& l : host->log.history()) out += l.text + "\n";
+    return out;
+  }
+  // Frames of one physics step each, so that "per step" can be counted.
+  void frames(int n, float dt = 0.02f) { TestGame::frames(n, dt); }
+  // Live (not yet removed) objects of that name anywhere in the scene.
+  std::vector<GameObject*> named(const std::string& name) {
+    std::vector<GameObject*> out;
+    for (GameObject* g : host->engine.sceneManager().allObjects())
+      if (g->name() == name && !g->destroying()) out.push_back(g);
+    return out;
+  }
+  int count(const std::string& line) const {
+    int n = 0;
+    for (auto& l : host->log.history()) n += l.text == line;
+    return n;
+  }
+  std::string errors() const {
+    std::string out;
+    for (auto& l : host->log.history())
+      if (l.level == LogLevel::Error) out += l.text + "\n";
+    return out;
+  }
+
+ private:
+  static Setup setup(const std::string& objects, const std::string& weapons, Vec2 screen) {
+    Setup s;
+    s.tags = R"(["Enemy", "Missile", "Helicopter", "Ground", "Collapsable"])";
+    s.layers = R"({"8": "Player", "9": "Vehicle"})";
+    s.screen = screen;
+    s.templates["t/Bullet"] = R"({"object": {"name": "Bullet", "components": [
       {"type": "Rigidbody", "mass": 1, "useGravity": false}, {"type": "SphereCollider", "radius": 0.2},
-      {"type": "BulletScript", "explosionPrefab": "t/Hit"}]}})");
-    write("assets/templates/t/Missile.json",
-          R"({"object": {"name": "Missile", "tag": "Missile", "components": [
+      {"type": "BulletScript", "explosionPrefab": "t/Hit"}]}})";
+    s.templates["t/Missile"] =
+        R"({"object": {"name": "Missile", "tag": "Missile", "components": [
       {"type": "Rigidbody", "mass": 1.5, "useGravity": false}, {"type": "BoxCollider", "size": [0.4, 0.4, 1.5]},
-      {"type": "MissileScript", "explosionPrefab": "t/Hit"}]}})");
-    write("assets/templates/t/EnemyMissile.json", R"({"object": {"name": "EnemyMissile", "tag": "Missile",
+      {"type": "MissileScript", "explosionPrefab": "t/Hit"}]}})";
+    s.templates["t/EnemyMissile"] = R"({"object": {"name": "EnemyMissile", "tag": "Missile",
       "components": [{"type": "Rigidbody", "mass": 2, "useGravity": false},
       {"type": "BoxCollider", "size": [0.4, 0.4, 1.5]},
-      {"type": "MissileScript", "explosionPrefab": "t/Hit", "isEnemyMissile": true}]}})");
-    write("assets/templates/t/Hit.json",
-          R"({"object": {"name": "Hit", "components": [{"type": "Expire", "seconds": 1}]}})");
-    write("assets/templates/t/Icon.json", R"({"object": {"name": "Icon", "components": [
-      {"type": "RectTransform", "sizeDelta": [8, 8]}, {"type": "Image"}]}})");
-    write("assets/scenes/Combat.json", R"({"objects": [
+      {"type": "MissileScript", "explosionPrefab": "t/Hit", "isEnemyMissile": true}]}})";
+    s.templates["t/Hit"] = R"({"object": {"name": "Hit", "components": [{"type": "Expire", "seconds": 1}]}})";
+    s.templates["t/Icon"] = R"({"object": {"name": "Icon", "components": [
+      {"type": "RectTransform", "sizeDelta": [8, 8]}, {"type": "Image"}]}})";
+    s.scenes["Combat"] = R"({"objects": [
       {"name": "Cam", "tag": "MainCamera", "position": [0, 22, -10], "components": [{"type": "Camera"},
         {"type": "Animator", "enabled": false}, {"type": "FrameOverlay", "enabled": false}]},
       {"name": "Setup", "components": [{"type": "HelicopterSystemManager", "cameraType": "Outdoor_TPS",
@@ -71,65 +102,15 @@ class CombatScene {
          "Particle_Missile_Firing_Explosion": ["Heli/Weapons/PodL", "Heli/Weapons/PodR"],
          "AudioSource_Gun": "Heli/Weapons", "AudioClip_Machinegun_Fire": "gunshot",
          "AudioClip_Missile_Fire": "missile")" +
-                                           (weapons.empty() ? "" : ", " + weapons) + R"(},
+                         (weapons.empty() ? "" : ", " + weapons) + R"(},
         {"type": "AudioSource", "playOnEnable": false}],
         "children": [{"name": "Muzzle", "position": [0, 0.5, 2.8]},
 
           {"name": "PodL", "position": [-1.4, 0.8, 1.3], "components": [{"type": "ParticleSystem", "playOnEnable": false, "burst": 5, "emissionRate": 0}]},
           {"name": "PodR", "position": [1.4, 0.8, 1.3], "components": [{"type": "ParticleSystem", "playOnEnable": false, "burst": 5, "emissionRate": 0}]}]}]})" +
-                                           (objects.empty() ? "" : ", " + objects) + "]}");
-    engine::HostOptions o;
-    o.assets = dir_ / "assets";
-    o.saveDir = dir_ / "save";
-    o.echoLog = false;
-    o.screenSize = screen;
-    host = std::make_unique<engine::GameHost>(o);
+                         (objects.empty() ? "" : ", " + objects) + "]}";
+    return s;
   }
-
-  void write(const std::string& rel, const std::string& text) {
-    std::filesystem::create_directories((dir_ / rel).parent_path());
-    std::ofstream(dir_ / rel) << text;
-  }
-  bool start() { return host->start("Combat"); }
-  std::string all() const {
-    std::string out;
-    for (auto& l : host->log.history()) out += l.text + "\n";
-    return out;
-  }
-  // Frames of one physics step each, so that "per step" can be counted.
-  void frames(int n, float dt = 0.02f) {
-    for (int i = 0; i < n; ++i) host->frame(dt);
-  }
-  GameObject* find(const std::string& path) { return host->engine.sceneManager().findByPath(path); }
-  template <class T>
-  T& component(const std::string& path) {
-    GameObject* go = find(path);
-    if (!go) throw std::runtime_error("no object " + path);
-    T* c = go->getComponent<T>();
-    if (!c) throw std::runtime_error("no component on " + path);
-    return *c;
-  }
-  // Live (not yet removed) objects of that name anywhere in the scene.
-  std::vector<GameObject*> named(const std::string& name) {
-    std::vector<GameObject*> out;
-    for (GameObject* g : host->engine.sceneManager().allObjects())
-      if (g->name() == name && !g->destroying()) out.push_back(g);
-    return out;
-  }
-  int count(const std::string& line) const {
-    int n = 0;
-    for (auto& l : host->log.history()) n += l.text == line;
-    return n;
-  }
-  std::string errors() const {
-    std::string out;
-    for (auto& l : host->log.history())
-      if (l.level == LogLevel::Error) out += l.text + "\n";
-    return out;
-  }
-
-  TempDir dir_;
-  std::unique_ptr<engine::GameHost> host;
 };
 
 }  // namespace rm::test

@@ -29,6 +29,8 @@ class TestGame {
     std::string materials;  // text of assets/materials.json; empty: none
     gfx::Renderer* renderer = nullptr;
     Vec2 screen{1280, 720};
+    std::string tags = R"(["Obstacle"])";       // JSON of build.json's tag list
+    std::string layers = R"({"8": "Player"})";  // and of its layer names
   };
   static Setup setupOf(Files scenes, std::vector<std::string> order, Files templates) {
     Setup s;
@@ -45,7 +47,7 @@ class TestGame {
     std::string list;
     for (auto& n : setup.order) list += (list.empty() ? "\"" : ", \"") + n + "\"";
     write("assets/build.json",
-          "{\"scenes\": [" + list + "], \"tags\": [\"Obstacle\"], \"layers\": {\"8\": \"Player\"}}");
+          "{\"scenes\": [" + list + "], \"tags\": " + setup.tags + ", \"layers\": " + setup.layers + "}");
     for (auto& [name, text] : setup.scenes) write("assets/scenes/" + name + ".json", text);
     for (auto& [name, text] : setup.templates) write("assets/templates/" + name + ".json", text);
     if (!setup.materials.empty()) write("assets/materials.json", setup.materials);
