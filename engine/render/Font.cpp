@@ -1,7 +1,9 @@
 #include "engine/render/Font.h"
 
+#include <stb_rect_pack.h>
 #include <stb_truetype.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace rm::gfx {
@@ -158,46 +160,82 @@ int Font::fitSize(std::string_view utf8, Vec2 box, int maxPx, int minPx, bool wr
   return minPx;
 }
 
+Image FontAtlasPage::image() const {
+  Image img(width, height, Rgba8{255, 255, 255, 0});
+  for (size_t i = 0; i < alpha.size() && i < img.pixels.size(); ++i) img.pixels[i].a = alpha[i];
+  return img;
+}
+
+struct GlyphPacker {
+  stbtt_pack_context context{};
+  bool open = false;
+  ~GlyphPacker() {
+    if (open) stbtt_PackEnd(&context);
+  }
+};
+
 const FontAtlas& Font::atlas(int px) {
-  auto it = atlases_.find(px);
-  if (it != atlases_.end()) return it->second;
   FontAtlas& a = atlases_[px];
   a.pixelSize = px;
-  uint32_t total = 0;
-  for (const Range& r : kRanges) total += r.count;
-  std::vector<stbtt_packedchar> packed(total);
-  // Start from an area that usually fits and double until every glyph is packed.
-  int w = 256, h = 256;
-  while (static_cast<float>(w) * h < total * (px + 2.0f) * (px * 0.7f + 2.0f) * 1.3f && w < 4096)
+  return a;
+}
+
+const FontAtlas& Font::bake(std::string_view utf8, int px) {
+  FontAtlas& a = atlases_[px];
+  a.pixelSize = px;
+  bakeCodepoints(a, decodeUtf8(utf8));
+  return a;
+}
+
+void Font::bakeCodepoints(FontAtlas& a, std::vector<uint32_t> wanted) {
+  auto inSet = [](uint32_t cp) {
+    for (const Range& r : kRanges)
+      if (cp >= r.first && cp < r.first + r.count) return true;
+    return false;
+  };
+  for (uint32_t& cp : wanted)
+    if (!inSet(cp)) cp = '?';  // shown as the fallback, which find() returns for it
+  std::sort(wanted.begin(), wanted.end());
+  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+  std::erase_if(wanted, [&](uint32_t cp) { return a.glyphs.count(cp) != 0; });
+  if (wanted.empty()) return;
+  const int px = a.pixelSize;
+  // A page holds about a hundred glyphs of its size: most screens need no second one.
+  int w = 128, h = 128;
+  while (static_cast<float>(w) * h < 64.0f * (px + 2.0f) * (px * 0.5f + 2.0f) && w < 2048)
     (w <= h ? w : h) *= 2;
-  std::vector<unsigned char> alpha;
-  for (;;) {
-    alpha.assign(static_cast<size_t>(w) * h, 0);
-    stbtt_pack_context pc;
-    stbtt_PackBegin(&pc, alpha.data(), w, h, 0, 1, nullptr);
-    std::vector<stbtt_pack_range> ranges;
-    uint32_t offset = 0;
-    for (const Range& r : kRanges) {
-      stbtt_pack_range pr{};
-      pr.font_size = -static_cast<float>(px);  // negative: em size, matching scale()
-      pr.first_unicode_codepoint_in_range = static_cast<int>(r.first);
-      pr.num_chars = static_cast<int>(r.count);
-      pr.chardata_for_range = packed.data() + offset;
-      offset += r.count;
-      ranges.push_back(pr);
+  bool fresh = false;
+  while (!wanted.empty()) {
+    if (a.pages.empty() || fresh) {
+      FontAtlasPage& page = a.pages.emplace_back();
+      page.width = w;
+      page.height = h;
+      page.alpha.assign(static_cast<size_t>(w) * h, 0);
+      page.packer = std::make_shared<GlyphPacker>();
+      page.packer->open = stbtt_PackBegin(&page.packer->context, page.alpha.data(), w, h, 0, 1, nullptr) != 0;
     }
-    const int ok =
-        stbtt_PackFontRanges(&pc, impl_->data.data(), 0, ranges.data(), static_cast<int>(ranges.size()));
-    stbtt_PackEnd(&pc);
-    if (ok || w >= 4096) break;
-    (w <= h ? w : h) *= 2;
-  }
-  a.image = Image(w, h, Rgba8{255, 255, 255, 0});
-  for (size_t i = 0; i < alpha.size(); ++i) a.image.pixels[i].a = alpha[i];
-  uint32_t offset = 0;
-  for (const Range& r : kRanges) {
-    for (uint32_t k = 0; k < r.count; ++k) {
-      const stbtt_packedchar& p = packed[offset + k];
+    const int pageIndex = static_cast<int>(a.pages.size()) - 1;
+    FontAtlasPage& page = a.pages.back();
+    if (!page.packer->open) return;
+    std::vector<int> codepoints(wanted.begin(), wanted.end());
+    std::vector<stbtt_packedchar> packed(codepoints.size());
+    std::vector<stbrp_rect> rects(codepoints.size());
+    stbtt_pack_range range{};
+    range.font_size = -static_cast<float>(px);  // negative: em size, matching scale()
+    range.array_of_unicode_codepoints = codepoints.data();
+    range.num_chars = static_cast<int>(codepoints.size());
+    range.chardata_for_range = packed.data();
+    stbtt_pack_context& pc = page.packer->context;
+    const int n = stbtt_PackFontRangesGatherRects(&pc, &impl_->info, &range, 1, rects.data());
+    stbtt_PackFontRangesPackRects(&pc, rects.data(), n);
+    stbtt_PackFontRangesRenderIntoRects(&pc, &impl_->info, &range, 1, rects.data());
+    std::vector<uint32_t> left;
+    for (size_t k = 0; k < codepoints.size(); ++k) {
+      if (!rects[k].was_packed) {
+        left.push_back(wanted[k]);
+        continue;
+      }
+      const stbtt_packedchar& p = packed[k];
       Glyph g;
       g.u0 = p.x0 / static_cast<float>(w);
       g.u1 = p.x1 / static_cast<float>(w);
@@ -208,11 +246,14 @@ const FontAtlas& Font::atlas(int px) {
       g.top = -p.yoff;
       g.bottom = -p.yoff2;
       g.advance = p.xadvance;
-      a.glyphs[r.first + k] = g;
+      g.page = pageIndex;
+      a.glyphs[wanted[k]] = g;
     }
-    offset += r.count;
+    ++page.version;
+    if (fresh && left.size() == wanted.size()) return;  // too big for an empty page: not drawn
+    fresh = !left.empty();
+    wanted.swap(left);
   }
-  return a;
 }
 
 TextLayout Font::layout(std::string_view utf8, int px, Rect box, Align align, VAlign valign, bool wrapLines) {
@@ -230,7 +271,7 @@ TextLayout Font::layout(std::string_view utf8, int px, Rect box, Align align, VA
       start = nl + 1;
     }
   }
-  const FontAtlas& a = atlas(px);
+  const FontAtlas& a = bake(utf8, px);
   const float lh = lineHeight(px), asc = ascent(px), desc = descent(px);
   const float blockH = (lines.size() - 1) * lh + asc - desc;
   float top = box.y + box.height;  // VAlign::Top
@@ -255,7 +296,8 @@ TextLayout Font::layout(std::string_view utf8, int px, Rect box, Align align, VA
       if (g->right > g->left) {
         const float x = std::round(pen);
         out.quads.push_back({{x + g->left, baseline + g->bottom, g->right - g->left, g->top - g->bottom},
-                             {g->u0, g->v0, g->u1 - g->u0, g->v1 - g->v0}});
+                             {g->u0, g->v0, g->u1 - g->u0, g->v1 - g->v0},
+                             g->page});
       }
       pen += advance(cp, px);
     }

@@ -277,10 +277,14 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
   s.whiteCube = r->createCubemap(sky::solid(Color::white(), 4));
   s.waterBump = r->createTexture(texture::waterNormals(128));
   Renderer* self = r.get();
-  s.painter = std::make_unique<UiPainter>(
-      s.fonts, UiPainter::Builtins{s.white, s.circle, s.iconTexture, &s.iconAtlas}, [self](const Image& img) {
-        return self->createTexture(img, {false, true, false});
-      });
+  s.painter = std::make_unique<UiPainter>(s.fonts,
+                                          UiPainter::Builtins{s.white, s.circle, s.iconTexture, &s.iconAtlas},
+                                          [self](const Image& img, TextureId replace) {
+                                            if (!replace)
+                                              return self->createTexture(img, {false, true, false});
+                                            self->updateTexture(replace, img);
+                                            return replace;
+                                          });
 
   window::startupMark("renderer");  // meshes, textures, the icon atlas
   // Only the UI's programs are built now, so a UI error shows at start and the start-up scene's

@@ -248,11 +248,23 @@ void UiPainter::text(Rect r, std::string_view utf8, const TextStyle& style) {
   const int px = style.bestFit ? f->fitSize(utf8, {r.width, r.height}, style.size, style.minSize, style.wrap)
                                : style.size;
   const TextLayout lay = f->layout(utf8, px, r, style.align, style.valign, style.wrap);
-  auto key = std::make_pair(style.font, px);
-  auto it = atlasTextures_.find(key);
-  if (it == atlasTextures_.end()) it = atlasTextures_.emplace(key, upload_(f->atlas(px).image)).first;
-  begin(it->second);
-  for (const GlyphQuad& q : lay.quads) quad(q.rect, q.uv, style.color);
+  // Pages that gained glyphs are uploaded again before anything is drawn from them; the frame's
+  // earlier text keeps its places on them.
+  const FontAtlas& atlas = f->atlas(px);
+  std::vector<TextureId> pages(atlas.pages.size());
+  for (size_t k = 0; k < atlas.pages.size(); ++k) {
+    AtlasTexture& t = atlasTextures_[{style.font, px, static_cast<int>(k)}];
+    if (t.version != atlas.pages[k].version) {
+      t.texture = upload_(atlas.pages[k].image(), t.texture);
+      t.version = atlas.pages[k].version;
+    }
+    pages[k] = t.texture;
+  }
+  for (const GlyphQuad& q : lay.quads) {
+    if (q.page < 0 || static_cast<size_t>(q.page) >= pages.size()) continue;
+    begin(pages[static_cast<size_t>(q.page)]);
+    quad(q.rect, q.uv, style.color);
+  }
 }
 
 void UiPainter::icon(Rect r, Icon which, Color c) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "engine/render/Font.h"
@@ -88,8 +89,9 @@ class UiPainter {
     const IconAtlas* iconAtlas = nullptr;
   };
   static constexpr float kCircleRadius = 32.0f;
-  // Uploads a baked glyph atlas when text first needs it.
-  using Uploader = std::function<TextureId(const Image&)>;
+  // Uploads a glyph atlas page when text first needs it, and again into the same texture
+  // (`replace`) once more glyphs were baked into it.
+  using Uploader = std::function<TextureId(const Image&, TextureId replace)>;
 
   UiPainter(FontLibrary& fonts, Builtins builtins, Uploader upload);
 
@@ -136,7 +138,11 @@ class UiPainter {
   FontLibrary& fonts_;
   Builtins builtins_;
   Uploader upload_;
-  std::map<std::pair<FontId, int>, TextureId> atlasTextures_;
+  struct AtlasTexture {
+    TextureId texture;
+    int version = -1;
+  };
+  std::map<std::tuple<FontId, int, int>, AtlasTexture> atlasTextures_;  // font, size, page
   std::vector<UiVertex> vertices_;
   std::vector<UiCommand> commands_;
   std::vector<Rect> clips_;

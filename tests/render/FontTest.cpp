@@ -107,18 +107,44 @@ TEST_F(FontTest, BestFitPicksTheLargestSizeThatFits) {
   EXPECT_EQ(font->fitSize("Hi", box, 20, 8, false), 20) << "short text keeps its size";
 }
 
-TEST_F(FontTest, AtlasHasTheGlyphsTheGameUses) {
-  const FontAtlas& a = font->atlas(32);
+TEST_F(FontTest, AtlasBakesTheGlyphsTextsUseAndNeverMovesThem) {
+  const FontAtlas& a = font->bake("Az7\xC3\xA9\xE2\x82\xAC\xE2\x80\xA6", 32);
   for (uint32_t cp : {uint32_t('A'), uint32_t('z'), uint32_t('7'), 0xE9u, 0x20ACu, 0x2026u}) {
     auto it = a.glyphs.find(cp);
     ASSERT_NE(it, a.glyphs.end()) << cp;
     EXPECT_GT(it->second.advance, 0.0f) << cp;
   }
+  EXPECT_EQ(a.glyphs.count('B'), 0u) << "only what a text needs";
+  ASSERT_EQ(a.pages.size(), 1u);
   long alpha = 0;
-  for (const Rgba8& p : a.image.pixels) alpha += p.a;
+  for (unsigned char v : a.pages[0].alpha) alpha += v;
   EXPECT_GT(alpha, 0);
-  EXPECT_EQ(&font->atlas(32), &a) << "baked once per size";
+  EXPECT_EQ(&font->atlas(32), &a) << "one atlas per size";
   EXPECT_EQ(a.find(0x4E2D), a.find('?')) << "missing glyphs fall back to '?'";
+
+  // The whole character set overflows into more pages; what was baked first stays where it was,
+  // so text laid out earlier in a frame still draws right.
+  const Glyph first = *a.find('A');
+  const int version = a.pages[0].version;
+  std::string all;
+  for (uint32_t cp = 32; cp < 127; ++cp) all += static_cast<char>(cp);
+  for (uint32_t cp = 160; cp < 256; ++cp)
+    all += {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
+  font->bake(all, 32);
+  EXPECT_GT(a.pages.size(), 1u);
+  EXPECT_GT(a.pages[0].version, version) << "the first page took more glyphs: it is uploaded again";
+  for (uint32_t cp : decodeUtf8(all)) {
+    const Glyph* g = a.find(cp);
+    ASSERT_NE(g, nullptr) << cp;
+    EXPECT_TRUE(cp == '?' || g != a.find('?')) << cp;
+    EXPECT_LT(static_cast<size_t>(g->page), a.pages.size()) << cp;
+  }
+  const Glyph& again = *a.find('A');
+  EXPECT_EQ(again.page, first.page);
+  EXPECT_EQ(again.u0, first.u0);
+  EXPECT_EQ(again.v0, first.v0);
+  EXPECT_EQ(again.u1, first.u1);
+  EXPECT_EQ(again.v1, first.v1);
 }
 
 TEST(Utf8, DecodesMultiByteSequencesAndReplacesBrokenOnes) {

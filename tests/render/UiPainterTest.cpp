@@ -13,8 +13,12 @@ class Painter : public ::testing::Test {
  protected:
   FontLibrary fonts;
   IconAtlas icons = buildIconAtlas(32);
-  int uploads = 0;
-  UiPainter ui{fonts, {kWhite, kCircle, kIcons, &icons}, [this](const Image&) {
+  int uploads = 0, reuploads = 0;
+  UiPainter ui{fonts, {kWhite, kCircle, kIcons, &icons}, [this](const Image&, TextureId replace) {
+                 if (replace) {
+                   ++reuploads;
+                   return replace;
+                 }
                  ++uploads;
                  return TextureId{static_cast<uint32_t>(100 + uploads)};
                }};
@@ -204,15 +208,18 @@ TEST_F(Painter, NineSliceKeepsCornersAndRoundedRectsClampTheirRadius) {
   }
 }
 
-TEST_F(Painter, TextUploadsOneAtlasPerFontAndSize) {
+TEST_F(Painter, TextUploadsOneAtlasPerFontAndSizeAndAgainOnlyForNewGlyphs) {
   if (!fonts.get(kFontRegular)) GTEST_SKIP() << fonts.error();
   TextStyle style;
   style.size = 20;
   ui.text({0, 0, 300, 40}, "Score 120", style);
   ui.text({0, 40, 300, 40}, "Best 900", style);
   EXPECT_EQ(uploads, 1);
+  EXPECT_EQ(reuploads, 1) << "B, s, t and 9 were baked into the same page";
+  ui.text({0, 40, 300, 40}, "Best 120", style);
+  EXPECT_EQ(reuploads, 1) << "nothing new";
   ASSERT_EQ(ui.commands().size(), 1u);
-  EXPECT_EQ(ui.vertices().size(), 6u * 15u) << "one quad per non-space glyph";
+  EXPECT_EQ(ui.vertices().size(), 6u * 22u) << "one quad per non-space glyph";
   style.font = kFontBold;
   ui.text({0, 80, 300, 40}, "GO", style);
   style.font = kFontRegular;
