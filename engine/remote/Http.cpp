@@ -1,10 +1,11 @@
 #include "engine/remote/Http.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
-#include <mutex>
+#include <cstring>
 
 namespace rm::engine::net {
 
@@ -42,9 +43,49 @@ size_t collect(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
-void globalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl is opened on the first request instead of being linked: with its TLS, Kerberos and
+// directory libraries it is a third of the libraries the game loaded before main, on every start,
+// for requests that come later on a worker thread if at all.
+struct Curl {
+  std::string error;  // empty when loaded
+  CURL* (*init)() = nullptr;
+  CURLcode (*setopt)(CURL*, CURLoption, ...) = nullptr;
+  CURLcode (*perform)(CURL*) = nullptr;
+  CURLcode (*getinfo)(CURL*, CURLINFO, ...) = nullptr;
+  void (*cleanup)(CURL*) = nullptr;
+  const char* (*strerror)(CURLcode) = nullptr;
+};
+
+const Curl& curl() {
+  static const Curl loaded = [] {
+    Curl c;
+    void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+      const char* why = dlerror();
+      c.error = std::string("cannot load libcurl: ") + (why ? why : "not found");
+      return c;
+    }
+    bool all = true;
+    auto bind = [&](auto& fn, const char* name) {
+      void* p = dlsym(lib, name);
+      all = all && p;
+      std::memcpy(&fn, &p, sizeof fn);
+    };
+    CURLcode (*globalInit)(long) = nullptr;
+    bind(globalInit, "curl_global_init");
+    bind(c.init, "curl_easy_init");
+    bind(c.setopt, "curl_easy_setopt");
+    bind(c.perform, "curl_easy_perform");
+    bind(c.getinfo, "curl_easy_getinfo");
+    bind(c.cleanup, "curl_easy_cleanup");
+    bind(c.strerror, "curl_easy_strerror");
+    if (!all)
+      c.error = "libcurl lacks the functions the game uses";
+    else if (globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+      c.error = "libcurl did not start";
+    return c;
+  }();
+  return loaded;
 }
 
 }  // namespace
@@ -76,33 +117,37 @@ HttpResult httpGet(const std::string& url, const HttpLimits& limits) {
     r.error = "only http:// and https:// addresses are fetched";
     return r;
   }
-  globalInit();
-  CURL* curl = curl_easy_init();
+  const Curl& lib = curl();
+  if (!lib.error.empty()) {
+    r.error = lib.error;
+    return r;
+  }
+  CURL* curl = lib.init();
   if (!curl) {
     r.error = "cannot start a transfer";
     return r;
   }
   std::pair<std::string*, size_t> sink{&r.body, limits.maxBytes};
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // worker threads: no alarm signals for DNS time-outs
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits.timeoutMs);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.timeoutMs);
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "RescueMissions/0.1");
-  CURLcode code = curl_easy_perform(curl);
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
-  curl_easy_cleanup(curl);
+  lib.setopt(curl, CURLOPT_URL, url.c_str());
+  lib.setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib.setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  lib.setopt(curl, CURLOPT_NOSIGNAL, 1L);  // worker threads: no alarm signals for DNS time-outs
+  lib.setopt(curl, CURLOPT_TIMEOUT_MS, limits.timeoutMs);
+  lib.setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.timeoutMs);
+  lib.setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
+  lib.setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+  lib.setopt(curl, CURLOPT_WRITEDATA, &sink);
+  lib.setopt(curl, CURLOPT_USERAGENT, "RescueMissions/0.1");
+  CURLcode code = lib.perform(curl);
+  lib.getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
+  lib.cleanup(curl);
   if (code == CURLE_WRITE_ERROR || code == CURLE_FILESIZE_EXCEEDED) {
     r.error = "the answer is larger than " + std::to_string(limits.maxBytes) + " bytes";
     r.body.clear();
   } else if (code == CURLE_OPERATION_TIMEDOUT) {
     r.error = "no answer within " + std::to_string(limits.timeoutMs) + " ms";
   } else if (code != CURLE_OK) {
-    r.error = curl_easy_strerror(code);
+    r.error = lib.strerror(code);
   } else if (r.status < 200 || r.status > 299) {
     r.error = "HTTP status " + std::to_string(r.status);
   } else {
