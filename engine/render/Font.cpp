@@ -1,7 +1,11 @@
 #include "engine/render/Font.h"
 
+#include <fcntl.h>
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,17 +20,32 @@ struct Range {
 // Latin-1 plus the punctuation, currency and arrows the game's texts use.
 constexpr Range kRanges[] = {{32, 95}, {160, 96}, {0x2010, 24}, {0x20AC, 1}, {0x2190, 4}, {0x2605, 2}};
 
-bool readFile(const std::string& path, std::vector<unsigned char>& out) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  std::fseek(f, 0, SEEK_END);
-  const long n = std::ftell(f);
-  std::fseek(f, 0, SEEK_SET);
-  out.resize(n > 0 ? static_cast<size_t>(n) : 0);
-  const bool ok = n > 0 && std::fread(out.data(), 1, out.size(), f) == out.size();
-  std::fclose(f);
-  return ok;
-}
+// The font file mapped rather than read: only the tables and outlines the game's glyphs use are
+// ever paged in, instead of the whole file (0.7 MB a face) on the heap.
+struct MappedFile {
+  const unsigned char* data = nullptr;
+  size_t size = 0;
+  MappedFile() = default;
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  ~MappedFile() {
+    if (data) munmap(const_cast<unsigned char*>(data), size);
+  }
+  bool open(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    void* p = MAP_FAILED;
+    if (fstat(fd, &st) == 0 && st.st_size > 0) {
+      size = static_cast<size_t>(st.st_size);
+      p = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    }
+    ::close(fd);
+    if (p == MAP_FAILED) return false;
+    data = static_cast<const unsigned char*>(p);
+    return true;
+  }
+};
 
 }  // namespace
 
@@ -57,7 +76,7 @@ const Glyph* FontAtlas::find(uint32_t cp) const {
 }
 
 struct Font::Impl {
-  std::vector<unsigned char> data;
+  MappedFile file;
   stbtt_fontinfo info{};
   int ascent = 0, descent = 0, lineGap = 0;
   float scale(int px) const { return stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(px)); }
@@ -71,11 +90,11 @@ Font::~Font() = default;
 
 std::unique_ptr<Font> Font::load(const std::string& path, std::string* error) {
   std::unique_ptr<Font> f(new Font());
-  if (!readFile(path, f->impl_->data)) {
+  if (!f->impl_->file.open(path)) {
     if (error) *error = "cannot read font " + path;
     return nullptr;
   }
-  const unsigned char* d = f->impl_->data.data();
+  const unsigned char* d = f->impl_->file.data;
   if (!stbtt_InitFont(&f->impl_->info, d, stbtt_GetFontOffsetForIndex(d, 0))) {
     if (error) *error = "not a TrueType font: " + path;
     return nullptr;
