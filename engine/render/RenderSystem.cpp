@@ -58,8 +58,7 @@ RenderSystem::RenderSystem(Engine& engine, UiEvents& ui, DrawCallbacks& drawCall
   gfx::Material sky;
   sky.name = "DefaultSky";
   sky.shader = gfx::ShaderKind::Sky;
-  sky.set("_Cubemap1", textures_.defaultSky());
-  defaultSky_ = renderer_.createMaterial(sky);
+  defaultSky_ = renderer_.createMaterial(sky);  // its cubemap comes with the first camera
   gfx::Material drops = gfx::Material::unlit({0.82f, 0.9f, 1.0f, 1});
   drops.name = "Particles";
   drops.doubleSided = true;
@@ -294,6 +293,12 @@ void RenderSystem::applySettings() {
   L.fog.enabled = rs.fog;
   L.fog.color = rs.fogColor;
   L.fog.density = rs.fogDensity;
+  gfx::Material& fallbackSky = renderer_.material(defaultSky_);
+  if (!rs.skybox && !fallbackSky.texture("_Cubemap1") && (!views_.empty() || !onDemand_.empty())) {
+    // Made when a camera first draws: a scene of canvases only (the start-up scene) never needs
+    // it, and it cost that scene's load a tenth of its time.
+    fallbackSky.set("_Cubemap1", textures_.defaultSky());
+  }
   L.skybox = rs.skybox ? sync(rs.skybox.get()) : defaultSky_;
   renderer_.setLighting(L);
   for (const std::string& k : keywords_)
