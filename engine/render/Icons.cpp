@@ -172,7 +172,10 @@ IconAtlas buildIconAtlas(int cell) {
   a.cell = cell;
   a.columns = 4;
   const int count = static_cast<int>(Icon::Count);
-  const int rows = (count + a.columns - 1) / a.columns;
+  // A power-of-two number of rows: llvmpipe builds a separate shader for textures of other sizes,
+  // and the UI's text, discs and icons then all draw with one.
+  int rows = 1;
+  while (rows * a.columns < count) rows *= 2;
   a.image = Image(cell * a.columns, cell * rows, Rgba8{255, 255, 255, 0});
   // A pixel is 2/cell icon units; the 1.5-pixel margin keeps shapes off the neighbours' edges.
   const float unitsPerPixel = 2.0f / (cell - 3.0f);

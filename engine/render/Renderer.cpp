@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <future>
+#include <mutex>
 #include <numeric>
 
+#include "engine/render/RendererBuiltins.h"
 #include "engine/render/RendererImpl.h"
 #include "engine/render/Sky.h"
 #include "engine/render/gl/Shaders.h"
@@ -206,6 +209,50 @@ Renderer::~Renderer() {
   glDeleteVertexArrays(1, &s.uiVao);
 }
 
+namespace {
+
+// What the renderer makes on the CPU before it uploads it: built-in meshes, the icon atlas and the
+// generated textures. None of it needs GL, so a window can have it made on another thread while
+// it and its context come up (prepareRendererBuiltins).
+struct Builtins {
+  std::array<MeshData, 7> primitives;
+  std::array<std::array<MeshData, 2>, 4> lods;  // cylinder, sphere, capsule, cone: mid, low
+  Image circle, waterNormals;
+  IconAtlas icons;
+};
+
+Builtins makeBuiltins() {
+  Builtins b;
+  for (int k = 0; k < 7; ++k) b.primitives[k] = mesh::primitive(static_cast<Primitive>(k));
+  b.lods[0] = {mesh::cylinder(12), mesh::cylinder(8)};
+  b.lods[1] = {mesh::sphere(12, 8), mesh::sphere(8, 6)};
+  b.lods[2] = {mesh::capsule(12, 3), mesh::capsule(8, 2)};
+  b.lods[3] = {mesh::cone(12), mesh::cone(8)};
+  b.circle = circleImage(static_cast<int>(UiPainter::kCircleRadius));
+  b.icons = buildIconAtlas(64);
+  b.waterNormals = texture::waterNormals(128);
+  return b;
+}
+
+std::mutex preparedMutex;
+std::future<Builtins> prepared;  // made ahead for the next renderer, once
+
+Builtins takeBuiltins() {
+  std::future<Builtins> ahead;
+  {
+    std::lock_guard<std::mutex> lock(preparedMutex);
+    ahead = std::move(prepared);
+  }
+  return ahead.valid() ? ahead.get() : makeBuiltins();
+}
+
+}  // namespace
+
+void prepareRendererBuiltins() {
+  std::lock_guard<std::mutex> lock(preparedMutex);
+  if (!prepared.valid()) prepared = std::async(std::launch::async, makeBuiltins);
+}
+
 std::unique_ptr<Renderer> Renderer::create(std::string* error) {
   GLint major = 0;
   glGetIntegerv(GL_MAJOR_VERSION, &major);
@@ -254,34 +301,35 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
   glBindVertexArray(0);
 
+  Builtins b = takeBuiltins();
   for (int k = 0; k < 7; ++k) {
     const auto p = static_cast<Primitive>(k);
-    s.primitives[k] = s.uploadMesh(mesh::primitive(p));
+    s.primitives[k] = s.uploadMesh(b.primitives[k]);
     s.meshes[s.primitives[k].value - 1].closed = p != Primitive::Plane && p != Primitive::Quad;
   }
-  auto lodsOf = [&](Primitive p, MeshData mid, MeshData low) {
+  auto lodsOf = [&](Primitive p, const MeshData& mid, const MeshData& low) {
     const uint32_t full = s.primitives[static_cast<int>(p)].value;
     const MeshId midId = s.uploadMesh(mid), lowId = s.uploadMesh(low);
     s.meshes[midId.value - 1].closed = s.meshes[lowId.value - 1].closed = true;
     s.lods[full] = {full, midId.value, lowId.value};
   };
-  lodsOf(Primitive::Cylinder, mesh::cylinder(12), mesh::cylinder(8));
-  lodsOf(Primitive::Sphere, mesh::sphere(12, 8), mesh::sphere(8, 6));
-  lodsOf(Primitive::Capsule, mesh::capsule(12, 3), mesh::capsule(8, 2));
-  lodsOf(Primitive::Cone, mesh::cone(12), mesh::cone(8));
+  const Primitive withLods[] = {Primitive::Cylinder, Primitive::Sphere, Primitive::Capsule, Primitive::Cone};
+  for (int k = 0; k < 4; ++k) lodsOf(withLods[k], b.lods[k][0], b.lods[k][1]);
   s.white = r->createTexture(texture::solid(Color::white()), {false, false, true});
   s.flatNormal = r->createTexture(texture::solid({0.5f, 0.5f, 1.0f, 1.0f}), {false, false, true});
-  s.circle = r->createTexture(circleImage(static_cast<int>(UiPainter::kCircleRadius)), {true, true, false});
-  s.iconAtlas = buildIconAtlas(64);
+  s.circle = r->createTexture(b.circle, {true, true, false});
+  s.iconAtlas = std::move(b.icons);
   s.iconTexture = r->createTexture(s.iconAtlas.image, {true, true, false});
   s.whiteCube = r->createCubemap(sky::solid(Color::white(), 4));
-  s.waterBump = r->createTexture(texture::waterNormals(128));
+  s.waterBump = r->createTexture(b.waterNormals);
   Renderer* self = r.get();
   s.painter = std::make_unique<UiPainter>(s.fonts,
                                           UiPainter::Builtins{s.white, s.circle, s.iconTexture, &s.iconAtlas},
+                                          // Mip levels as the icons and discs have: text is drawn
+                                          // 1:1 from level 0, and the three share one shader.
                                           [self](const Image& img, TextureId replace) {
                                             if (!replace)
-                                              return self->createTexture(img, {false, true, false});
+                                              return self->createTexture(img, {true, true, false});
                                             self->updateTexture(replace, img);
                                             return replace;
                                           });

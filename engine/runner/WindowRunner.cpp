@@ -15,6 +15,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/device/Locales.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/RendererBuiltins.h"
 #include "engine/runner/GameHost.h"
 #include "engine/runner/Script.h"
 #include "engine/runner/WindowInput.h"
@@ -269,6 +270,7 @@ int runWindowed(const CliOptions& o) {
     opts.saveDir = pattern;
   }
   audio::Audio::prepareBuiltinClips();  // beside the window and renderer set-up
+  gfx::prepareRendererBuiltins();       // beside the window and its GL context
   int status = 0;
   {
     Session s;  // closed (and its store flushed) before the benchmark's directory goes
