@@ -4,6 +4,9 @@
 # phase (the game's own RM_STARTUP_TRACE marks) and the resident memory after it.
 #   bench/coldstart.sh [rescue binary] [runs]      (default build/ci/rescue, 7 runs)
 #   SCENE=SampleScene bench/coldstart.sh ...       times that scene's first frame instead
+#   CORES=5,6 bench/coldstart.sh ...               pins the game to those cores (default 0,1); start the
+#                                                  X server on them too (taskset -c 5,6 xvfb-run ...)
+#                                                  to time a two-core machine
 # Needs a display for the window runs (DISPLAY, or run it under xvfb-run -a -s "-screen 0 1280x720x24").
 set -euo pipefail
 bin=${1:-build/ci/rescue}
