@@ -212,6 +212,10 @@ void Font::bakeCodepoints(FontAtlas& a, std::vector<uint32_t> wanted) {
       if (cp >= r.first && cp < r.first + r.count) return true;
     return false;
   };
+  // Every frame lays its texts out again, and nearly always finds their glyphs baked.
+  if (std::all_of(wanted.begin(), wanted.end(),
+                  [&](uint32_t cp) { return a.glyphs.count(inSet(cp) ? cp : uint32_t{'?'}) != 0; }))
+    return;
   for (uint32_t& cp : wanted)
     if (!inSet(cp)) cp = '?';  // shown as the fallback, which find() returns for it
   std::sort(wanted.begin(), wanted.end());

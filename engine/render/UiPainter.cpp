@@ -251,18 +251,20 @@ void UiPainter::text(Rect r, std::string_view utf8, const TextStyle& style) {
   // Pages that gained glyphs are uploaded again before anything is drawn from them; the frame's
   // earlier text keeps its places on them.
   const FontAtlas& atlas = f->atlas(px);
-  std::vector<TextureId> pages(atlas.pages.size());
   for (size_t k = 0; k < atlas.pages.size(); ++k) {
     AtlasTexture& t = atlasTextures_[{style.font, px, static_cast<int>(k)}];
     if (t.version != atlas.pages[k].version) {
       t.texture = upload_(atlas.pages[k].image(), t.texture);
       t.version = atlas.pages[k].version;
     }
-    pages[k] = t.texture;
   }
+  int page = -1;
   for (const GlyphQuad& q : lay.quads) {
-    if (q.page < 0 || static_cast<size_t>(q.page) >= pages.size()) continue;
-    begin(pages[static_cast<size_t>(q.page)]);
+    if (q.page < 0 || static_cast<size_t>(q.page) >= atlas.pages.size()) continue;
+    if (q.page != page) {
+      page = q.page;
+      begin(atlasTextures_[{style.font, px, page}].texture);
+    }
     quad(q.rect, q.uv, style.color);
   }
 }
