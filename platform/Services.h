@@ -63,6 +63,7 @@ class Services {
   virtual void activeChanged(GameObject& object) = 0;
   virtual void enabledChanged(Component& component) = 0;
   virtual void componentAttached(Component& component) = 0;
+  virtual void tagChanged(GameObject& object, const std::string& oldTag) = 0;
 };
 
 inline Time& Component::time() const { return services().time(); }

@@ -169,6 +169,8 @@ void Engine::componentAttached(Component& c) {
   }
 }
 
+void Engine::tagChanged(GameObject& object, const std::string& oldTag) { scenes_->retagged(object, oldTag); }
+
 // ---- dispatch lists ----
 
 void Engine::addToLists(Behaviour& b) {

@@ -78,6 +78,7 @@ class Engine final : public Services {
   void activeChanged(GameObject& object) override;
   void enabledChanged(Component& component) override;
   void componentAttached(Component& component) override;
+  void tagChanged(GameObject& object, const std::string& oldTag) override;
 
   // ---- frame loop ----
   // One frame: start pass, physics steps, per-frame pass, sequences, late pass, drawing, then

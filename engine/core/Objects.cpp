@@ -1,6 +1,7 @@
 #include "platform/Objects.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/Access.h"
 #include "platform/Registry.h"
@@ -27,6 +28,12 @@ void GameObject::setActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
   services_->activeChanged(*this);
+}
+
+void GameObject::setTag(std::string tag) {
+  if (tag == tag_) return;
+  std::string old = std::exchange(tag_, std::move(tag));
+  services_->tagChanged(*this, old);
 }
 
 std::string GameObject::path() const {

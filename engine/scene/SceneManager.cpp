@@ -188,7 +188,10 @@ void SceneManager::deleteStaged(GameObject& root) {
   std::vector<GameObject*> all{&root};
   for (size_t i = 0; i < all.size(); ++i)
     for (Transform* c : all[i]->transform().children()) all.push_back(&c->gameObject());
-  for (auto it = all.rbegin(); it != all.rend(); ++it) owned_.erase(*it);
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    unindex(**it);
+    owned_.erase(*it);
+  }
 }
 
 void SceneManager::forget(GameObject& go) {
@@ -199,6 +202,7 @@ void SceneManager::forget(GameObject& go) {
     auto it = std::find(roots.rbegin(), roots.rend(), &go);  // an unloading scene's next root is last
     if (it != roots.rend()) roots.erase(std::next(it).base());
   }
+  unindex(go);
   owned_.erase(&go);
 }
 
@@ -322,18 +326,81 @@ GameObject* SceneManager::find(std::string_view pathOrName) {
   return nullptr;
 }
 
-GameObject* SceneManager::findWithTag(std::string_view tag) {
-  for (GameObject* g : allObjects())
-    if (g->activeInHierarchy() && !g->destroying() && g->tag() == tag) return g;
-  return nullptr;
+namespace {
+constexpr std::string_view kUntagged = "Untagged";
+}  // namespace
+
+void SceneManager::retagged(GameObject& object, const std::string& oldTag) {
+  if (!owned_.contains(&object)) return;
+  if (oldTag != kUntagged)
+    if (auto it = byTag_.find(oldTag); it != byTag_.end()) it->second.erase(&object);
+  if (object.tag() != kUntagged) byTag_[object.tag()].insert(&object);
 }
 
-std::vector<GameObject*> SceneManager::findAllWithTag(std::string_view tag) {
+void SceneManager::unindex(GameObject& object) {
+  if (object.tag() == kUntagged) return;
+  if (auto it = byTag_.find(object.tag()); it != byTag_.end()) it->second.erase(&object);
+}
+
+// Sorts objects of the loaded scenes into hierarchy order: active scene before the surviving
+// objects, then roots in order, each object before its children, children in order. Each object
+// is keyed by its chain of sibling positions; false (the list left as it was) when finding those
+// positions would cost more than walking the scenes.
+bool SceneManager::hierarchyOrder(std::vector<GameObject*>& objects) const {
+  size_t budget = owned_.size() + 64;
+  std::vector<std::pair<std::vector<int>, GameObject*>> keyed;
+  keyed.reserve(objects.size());
+  auto position = [&budget](const auto& list, const auto* item) -> int {
+    const auto it = std::find(list.begin(), list.end(), item);
+    const size_t steps = static_cast<size_t>(it - list.begin()) + 1;
+    budget = steps > budget ? 0 : budget - steps;
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+  };
+  for (GameObject* g : objects) {
+    std::vector<int> key;
+    const Transform* t = &g->transform();
+    for (const Transform* p = t->parent(); p; t = p, p = p->parent())
+      key.push_back(position(p->children(), t));
+    const Scene* scene = t->gameObject().scene();
+    key.push_back(position(scene->rootObjects(), &t->gameObject()));
+    key.push_back(scene == active_.get() ? 0 : 1);
+    if (budget == 0) return false;
+    // Not reachable from its scene's roots (on its way out): the walk would not meet it either.
+    if (std::find(key.begin(), key.end(), -1) != key.end()) continue;
+    std::reverse(key.begin(), key.end());
+    keyed.emplace_back(std::move(key), g);
+  }
+  std::sort(keyed.begin(), keyed.end());
+  objects.resize(keyed.size());
+  for (size_t i = 0; i < keyed.size(); ++i) objects[i] = keyed[i].second;
+  return true;
+}
+
+std::vector<GameObject*> SceneManager::tagged(std::string_view tag) const {
   std::vector<GameObject*> out;
+  auto live = [this](const GameObject* g) {
+    return g->activeInHierarchy() && !g->destroying() &&
+           (g->scene() == active_.get() || g->scene() == persistent_.get());
+  };
+  if (tag != kUntagged) {
+    const auto it = byTag_.find(tag);
+    if (it == byTag_.end()) return out;
+    for (GameObject* g : it->second)
+      if (live(g)) out.push_back(g);
+    if (out.size() < 2 || hierarchyOrder(out)) return out;
+    out.clear();
+  }
   for (GameObject* g : allObjects())
-    if (g->activeInHierarchy() && !g->destroying() && g->tag() == tag) out.push_back(g);
+    if (g->tag() == tag && live(g)) out.push_back(g);
   return out;
 }
+
+GameObject* SceneManager::findWithTag(std::string_view tag) {
+  const std::vector<GameObject*> all = tagged(tag);
+  return all.empty() ? nullptr : all.front();
+}
+
+std::vector<GameObject*> SceneManager::findAllWithTag(std::string_view tag) { return tagged(tag); }
 
 void SceneManager::beginFrame() {
   if (!pending_ || !pending_->operation) return;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/scene/BuildSettings.h"
@@ -65,6 +66,8 @@ class SceneManager final : public Scenes {
   GameObject& newObject(std::string name);
   void deleteStaged(GameObject& root);
   int liveObjectCount() const { return static_cast<int>(owned_.size()); }
+  // Keeps the tag index true when an object's tag changes.
+  void retagged(GameObject& object, const std::string& oldTag);
 
  private:
   struct PendingLoad {
@@ -79,6 +82,10 @@ class SceneManager final : public Scenes {
   std::optional<PendingLoad> prepare(int buildIndex);
   void switchTo(PendingLoad& pending);
   void unloadActive();
+  void unindex(GameObject& object);
+  // The live, active objects tagged `tag`, in hierarchy order (as allObjects lists them).
+  std::vector<GameObject*> tagged(std::string_view tag) const;
+  bool hierarchyOrder(std::vector<GameObject*>& objects) const;
 
   Engine& engine_;
   BuildSettings settings_;
@@ -87,6 +94,13 @@ class SceneManager final : public Scenes {
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
   std::unordered_map<GameObject*, std::unique_ptr<GameObject>> owned_;
+  // Every owned object by tag, but for "Untagged": the tag searches that behaviours make every
+  // frame read a handful of objects instead of walking the whole scene.
+  struct TagHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::unordered_set<GameObject*>, TagHash, std::equal_to<>> byTag_;
   std::optional<PendingLoad> pending_;
   struct Removal {
     Ref<GameObject> object;

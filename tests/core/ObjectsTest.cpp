@@ -1,6 +1,7 @@
 // Scene objects: transforms and hierarchy, component lookup, tags, removal, the error boundary.
 #include <gtest/gtest.h>
 
+#include "engine/scene/SceneManager.h"
 #include "platform/Game.h"
 #include "support/TestGame.h"
 
@@ -72,6 +73,46 @@ TEST(Objects, ComponentLookupIsDepthFirstAndSkipsInactive) {
   EXPECT_EQ(game.engine().scenes().find("A"), nullptr) << "inactive objects are found by path only";
   EXPECT_EQ(&root->transform().child(1).gameObject(), game.find("Root/B"));
   EXPECT_THROW(root->transform().child(2), IndexOutOfRange);
+}
+
+// Tag searches answer from an index, in the order of a walk over the scenes (roots in order,
+// parents before children): through retagging, reparenting, switching off and removal.
+TEST(Objects, TagSearchesKeepHierarchyOrderThroughChanges) {
+  test::TestGame game("S", kScene);
+  ASSERT_TRUE(game.start("S"));
+  engine::SceneManager& scenes = game.host->engine.sceneManager();
+  auto walk = [&](std::string_view tag) {
+    std::vector<GameObject*> out;
+    for (GameObject* g : scenes.allObjects())
+      if (g->activeInHierarchy() && !g->destroying() && g->tag() == tag) out.push_back(g);
+    return out;
+  };
+  auto expectWalk = [&](const char* step, std::vector<std::string> paths) {
+    std::vector<GameObject*> want;
+    for (const std::string& p : paths) want.push_back(game.find(p));
+    EXPECT_EQ(walk("Obstacle"), want) << step;
+    EXPECT_EQ(scenes.findAllWithTag("Obstacle"), want) << step;
+    EXPECT_EQ(scenes.findWithTag("Obstacle"), want.empty() ? nullptr : want.front()) << step;
+    EXPECT_EQ(scenes.findAllWithTag("Untagged"), walk("Untagged")) << step;
+  };
+  expectWalk("loaded", {"Root/B"});
+  GameObject& late = scenes.create("Late");
+  late.setTag("Obstacle");
+  game.find("Root/B/B1")->setTag("Obstacle");
+  expectWalk("tagged at run time", {"Root/B", "Root/B/B1", "Late"});
+  late.transform().setParent(&game.find("Root")->transform());
+  late.transform().setSiblingIndex(0);
+  game.find("Root")->setTag("Obstacle");
+  expectWalk("reparented first", {"Root", "Root/Late", "Root/B", "Root/B/B1"});
+  game.find("Root/B")->setActive(false);
+  expectWalk("switched off", {"Root", "Root/Late"});
+  game.find("Root/B")->setActive(true);
+  late.setTag("Untagged");
+  expectWalk("untagged", {"Root", "Root/B", "Root/B/B1"});
+  scenes.destroy(*game.find("Root/B/B1"));
+  expectWalk("going", {"Root", "Root/B"});
+  game.frames(1);
+  expectWalk("gone", {"Root", "Root/B"});
 }
 
 TEST(Objects, DestroyAfterDelayAndRefsReadAbsent) {
