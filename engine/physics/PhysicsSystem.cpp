@@ -24,6 +24,20 @@ bool near(const Pose& a, const Pose& b) {
 
 float maxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 
+void recordChain(const Transform& t, std::vector<std::pair<const Transform*, uint32_t>>& chain) {
+  chain.clear();
+  for (const Transform* p = &t; p; p = p->parent()) chain.emplace_back(p, p->version());
+}
+
+// True while the transform, its ancestors and their local poses are those recorded. Reparenting
+// bumps the version of the transform that moved, which is in both the old and the new chain.
+bool sameChain(const Transform& t, const std::vector<std::pair<const Transform*, uint32_t>>& chain) {
+  size_t i = 0;
+  for (const Transform* p = &t; p; p = p->parent(), ++i)
+    if (i == chain.size() || chain[i].first != p || chain[i].second != p->version()) return false;
+  return i == chain.size();
+}
+
 // The collider's shape, placed relative to `frame` (the body's transform).
 std::optional<ShapeDesc> shapeOf(const Collider& c, const Transform& frame) {
   const Transform& t = c.transform();
@@ -187,6 +201,7 @@ void PhysicsSystem::build(Component& owner) {
   }
   link->body = world_.createBody(d);
   link->synced = d.pose;
+  if (d.pose == worldPose(owner.transform())) recordChain(owner.transform(), link->chain);
   links_.push_back(std::move(link));
 }
 
@@ -239,7 +254,10 @@ void PhysicsSystem::fixedStep(float dt) {
     // The game may put an object on another layer at any time.
     if (const int layer = owner->gameObject().layer(); layer != world_.layer(l->body))
       world_.setLayer(l->body, layer);
-    Pose p = worldPose(owner->transform());
+    const Transform& t = owner->transform();
+    if (sameChain(t, l->chain)) continue;
+    Pose p = worldPose(t);
+    recordChain(t, l->chain);
     if (near(p, l->synced)) continue;
     if (l->kinematic)
       world_.moveKinematic(l->body, p);
@@ -256,6 +274,7 @@ void PhysicsSystem::fixedStep(float dt) {
     Pose p = world_.pose(l->body);
     owner->transform().setPositionAndRotation(p.position, p.rotation);
     l->synced = worldPose(owner->transform());
+    recordChain(owner->transform(), l->chain);
   }
 }
 

@@ -39,6 +39,9 @@ class PhysicsSystem final : public System, public Physics {
     Ref<Collider> primary;  // the collider reported to others
     physics::BodyId body;
     physics::Pose synced;  // the pose last written to or read from the transform
+    // The versions of the owner's transform and its ancestors when `synced` was taken: while none
+    // changed, the world pose is still `synced` and need not be worked out again.
+    std::vector<std::pair<const Transform*, uint32_t>> chain;
     bool dynamic = false;
     bool kinematic = false;
   };
