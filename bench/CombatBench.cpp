@@ -1,5 +1,7 @@
-// Level 3 in combat, headless: the helicopter hovering over the base with ten enemy launchers
-// firing at it, its gun firing, some twenty projectiles in flight and the radar camera following.
+// Level 3 in combat, headless: the helicopter hovering over the base with ten enemy units firing
+// at it, its gun firing, the radar camera following. The fight itself keeps some twenty
+// projectiles in flight: the units at their own firing intervals, the gun a round a second. The
+// barrage (units firing twice as often, the gun held down) keeps nearly sixty.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -36,8 +38,15 @@ int alive(engine::GameHost& host) {
   return n;
 }
 
-// The mission past its intro and briefing, the helicopter over the town with ten launchers in range.
-bench::GameOnAssets combat(std::string& error) {
+struct Fight {
+  float enemyInterval;  // seconds between an enemy's missiles; 0 keeps each unit's own
+  float gunInterval;    // seconds between rounds
+};
+constexpr Fight kFight{0.0f, 1.0f};
+constexpr Fight kBarrage{2.0f, 0.12f};
+
+// The mission past its intro and briefing, the helicopter over the town with ten units in range.
+bench::GameOnAssets combat(const Fight& fight, std::string& error) {
   bench::GameOnAssets host("combat");
   LevelSelection::LevelNo = 3;
   host->start("Splash");
@@ -67,23 +76,21 @@ bench::GameOnAssets combat(std::string& error) {
   for (GameObject* g : scenes.findAllWithTag("Enemy")) {
     EnemyAI& ai = g->require<EnemyAI>();
     ai.Range = 1000.0f;
-    ai.Firing_Interval = 2.0f;
+    if (fight.enemyInterval > 0) ai.Firing_Interval = fight.enemyInterval;
     ++enemies;
   }
   if (enemies != 10) error = "expected ten enemies, found " + std::to_string(enemies);
-  GunController::Instance->Machinegun_Firing_Interval = 0.12f;
+  GunController::Instance->Machinegun_Firing_Interval = fight.gunInterval;
   GunController::Instance->Ammo_Machinegun = 1000000;
   GameCanvas::Instance->isFiringUpdate = 1;
-  frames(*host, 300);  // the sky fills with rounds and missiles
+  frames(*host, 600);  // the sky fills with rounds and missiles (an enemy missile that misses lives 10 s)
   return host;
 }
 
-}  // namespace
-
 // One frame of 1/60 s of that fight.
-static void BM_Level3CombatFrame(benchmark::State& state) {
+void combatFrames(benchmark::State& state, const Fight& fight) {
   std::string error;
-  auto host = combat(error);
+  auto host = combat(fight, error);
   if (!error.empty()) state.SkipWithError(error.c_str());
   long long projectiles = 0;
   for (auto _ : state) {
@@ -95,4 +102,11 @@ static void BM_Level3CombatFrame(benchmark::State& state) {
   state.counters["projectiles"] = static_cast<double>(projectiles) / std::max<int64_t>(1, state.iterations());
   state.counters["sim_speed"] = bench::simSpeed(state);
 }
+
+}  // namespace
+
+static void BM_Level3CombatFrame(benchmark::State& state) { combatFrames(state, kFight); }
 BENCHMARK(BM_Level3CombatFrame)->Unit(benchmark::kMicrosecond);
+
+static void BM_Level3CombatBarrageFrame(benchmark::State& state) { combatFrames(state, kBarrage); }
+BENCHMARK(BM_Level3CombatBarrageFrame)->Unit(benchmark::kMicrosecond);
