@@ -226,10 +226,10 @@ void Audio::advance(double seconds) {
   pendingFrames_ += seconds * kSampleRate;
   int frames = static_cast<int>(std::floor(pendingFrames_));
   pendingFrames_ -= frames;
-  float scratch[2 * 512];
+  // In the same slices as a sound card would ask for, so that voices end where they would.
   while (frames > 0) {
     const int n = frames < 512 ? frames : 512;
-    mixer_->mix(scratch, n);
+    mixer_->advance(n);
     frames -= n;
   }
 }

@@ -185,6 +185,37 @@ void Mixer::mix(float* out, int frames) {
   for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i] * master_, -1.0f, 1.0f);
 }
 
+// render()'s walk through the clip, step for step, so that positions come out the same.
+bool Mixer::skip(Voice& v, const Source& src, bool loop, int frames) {
+  const AudioClip* c = clip(v.clip);
+  if (!c || c->frames() == 0) return false;
+  const int n = c->frames();
+  const double step = static_cast<double>(src.pitch) * c->sampleRate / rate_;
+  double pos = v.pos;
+  for (int f = 0; f < frames; ++f) {
+    if (pos >= n) {
+      if (!loop) {
+        v.pos = pos;
+        return false;
+      }
+      pos = std::fmod(pos, static_cast<double>(n));
+    }
+    pos += step;
+  }
+  v.pos = pos;
+  return true;
+}
+
+void Mixer::advance(int frames) {
+  for (auto& [id, src] : sources_) {
+    if (src.paused || (listenerPaused_ && !src.ignoreListenerPause)) continue;
+    if (src.main.active && !skip(src.main, src, src.loop, frames)) src.main.active = false;
+    for (Voice& v : src.oneShots)
+      if (!skip(v, src, false, frames)) v.active = false;
+    std::erase_if(src.oneShots, [](const Voice& v) { return !v.active; });
+  }
+}
+
 int Mixer::activeVoices() const {
   int n = 0;
   for (const auto& [id, src] : sources_)

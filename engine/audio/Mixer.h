@@ -52,6 +52,9 @@ class Mixer {
 
   // Writes `frames` interleaved stereo frames (2 floats each) to out.
   void mix(float* out, int frames);
+  // What mix() does to the voices (play positions, loops, ends) without making a sound: the
+  // silent device keeps time with it.
+  void advance(int frames);
   int activeVoices() const;
 
  private:
@@ -72,6 +75,7 @@ class Mixer {
   const Source* find(SourceId s) const;
   // Adds the voice into out; returns false when it ran off the end of a non-looping clip.
   bool render(Voice& v, const Source& src, bool loop, float* out, int frames);
+  bool skip(Voice& v, const Source& src, bool loop, int frames);
 
   int rate_;
   float master_ = 1;
