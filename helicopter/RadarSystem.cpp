@@ -120,15 +120,26 @@ void RadarSystem::Draw() {
   const float w = background.rectWidth();
   ensure(static_cast<bool>(Root), "the radar has no icon root (Root)");
   const Vec3 player = PlayerTarget->position();
+  // The camera moves to each target's height in turn; its parent stays put meanwhile, so that
+  // one's matrices serve every target (the same sums as setPosition and position make).
+  Transform& self = transform();
+  Transform* parent = self.parent();
+  const Mat4 toWorld = parent ? parent->localToWorldMatrix() : Mat4{};
+  const Mat4 toLocal = parent ? toWorld.inverse() : Mat4{};
+  auto moveTo = [&](Vec3 world) {
+    self.setLocalPosition(parent ? toLocal.multiplyPoint3x4(world) : world);
+    return parent ? toWorld.multiplyPoint3x4(self.localPosition()) : self.localPosition();
+  };
+  const Quat turn = self.rotation();
   // With nothing tracked the camera still looks down on the helicopter.
-  transform().setPosition({player.x, player.y + RadarDistance, player.z});
+  moveTo({player.x, player.y + RadarDistance, player.z});
   for (auto& [obj, map] : TargetList) {
     if (!obj) continue;
     const Vec3 target = obj->transform().position();
-    transform().setPosition({player.x, target.y + RadarDistance, player.z});
+    const Vec3 eye = moveTo({player.x, target.y + RadarDistance, player.z});
     GameObject& icon = map.TargetPoint->gameObject();
-    if (Vec3::distance(transform().position(), target) < RadarDistance * 1.05f) {
-      const Vec3 sp = heli::screenPoint(camera, screen, target);
+    if (Vec3::distance(eye, target) < RadarDistance * 1.05f) {
+      const Vec3 sp = heli::screenPoint(camera, eye, turn, screen, target);
       map.TargetPoint->anchoredPosition = {(sp.x - w) * 0.5f, (sp.y - w) * 0.5f};
       icon.setActive(true);
     } else {
