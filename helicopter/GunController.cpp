@@ -1,5 +1,7 @@
 #include "helicopter/GunController.h"
 
+#include <optional>
+
 #include "helicopter/CameraProjection.h"
 #include "helicopter/GameCanvas.h"
 #include "helicopter/MissileScript.h"
@@ -74,13 +76,42 @@ void GunController::onFrame() {
   nearestTarget = GetNearestObject(transform().position(), targets);
 }
 
+// Where the camera and the gun stand while a search runs: the same for every object looked at.
+struct GunController::Sight {
+  Vec3 eye;
+  Quat turn;
+  Vec2 screen;
+  Vec3 gun;
+  Vec3 forward;
+};
+
+GunController::Sight GunController::sight() const {
+  const Transform& eye = mainCamera->transform();
+  return {eye.position(), eye.rotation(), services().screenSize(), transform().position(),
+          transform().forward()};
+}
+
+bool GunController::visible(const Sight& s, Vec3 at) const {
+  const Vec3 p = heli::viewportPoint(*mainCamera, s.eye, s.turn, s.screen, at);
+  return p.x > 0 && p.x < 1 && p.y > 0 && p.y < 1 && p.z > 0;
+}
+
+bool GunController::inFront(Vec3 gun, Vec3 forward, Vec3 at) const {
+  const Vec3 direction = directionOrZero(at - gun);
+  const float angle = direction == Vec3{} ? 0.0f : Vec3::angle(forward, direction);
+  return angle <= forwardAngle;
+}
+
 GameObject* GunController::GetNearestObject(Vec3 referencePosition, const std::vector<GameObject*>& objects) {
   GameObject* nearest = nullptr;
   float best = 0.0f;
+  std::optional<Sight> s;
   for (GameObject* obj : objects) {
     if (!obj || obj->destroying()) continue;
-    if (!IsVisibleInCamera(*obj) || !IsInFront(*obj)) continue;
-    const float d = (obj->transform().position() - referencePosition).sqrLength();
+    if (!s) s = sight();
+    const Vec3 at = obj->transform().position();
+    if (!visible(*s, at) || !inFront(s->gun, s->forward, at)) continue;
+    const float d = (at - referencePosition).sqrLength();
     if (!nearest || d < best) {
       nearest = obj;
       best = d;
@@ -90,14 +121,11 @@ GameObject* GunController::GetNearestObject(Vec3 referencePosition, const std::v
 }
 
 bool GunController::IsVisibleInCamera(const GameObject& obj) {
-  const Vec3 p = heli::viewportPoint(*mainCamera, services().screenSize(), obj.transform().position());
-  return p.x > 0 && p.x < 1 && p.y > 0 && p.y < 1 && p.z > 0;
+  return visible(sight(), obj.transform().position());
 }
 
 bool GunController::IsInFront(const GameObject& obj) {
-  const Vec3 direction = directionOrZero(obj.transform().position() - transform().position());
-  const float angle = direction == Vec3{} ? 0.0f : Vec3::angle(transform().forward(), direction);
-  return angle <= forwardAngle;
+  return inFront(transform().position(), transform().forward(), obj.transform().position());
 }
 
 void GunController::onFixedStep() {

@@ -50,5 +50,9 @@ class GunController : public rm::Behaviour {
   rm::Sequence FireMissile(rm::Ref<rm::GameObject> rocket, rm::Ref<rm::Transform> target);
 
  private:
+  struct Sight;
+  Sight sight() const;
+  bool visible(const Sight& s, rm::Vec3 at) const;
+  bool inFront(rm::Vec3 gun, rm::Vec3 forward, rm::Vec3 at) const;
   bool warnedNoCamera_ = false;
 };
