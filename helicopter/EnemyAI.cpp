@@ -32,12 +32,21 @@ void EnemyAI::onStart() { agent = getComponent<NavAgent>(); }
 
 void EnemyAI::onFrame() {
   HelicopterController* heli = HelicopterController::Instance.get();
-  if (heli && heli->gameObject().activeInHierarchy() && Health >= 1 &&
-      Vec3::distance(heli->transform().position(), transform().position()) < Range) {
-    FireProcess();
-    FollowProcess();
+  if (!heli || !heli->gameObject().activeInHierarchy() || Health < 1) {
+    idle();
     return;
   }
+  // Firing spawns a missile but moves nothing: the helicopter is where it was for the turn.
+  const Vec3 target = heli->transform().position();
+  if (Vec3::distance(target, transform().position()) < Range) {
+    FireProcess();
+    followTo(target);
+    return;
+  }
+  idle();
+}
+
+void EnemyAI::idle() {
   if (isPatrolling && target &&
       Vec3::distance(transform().position(), target->position()) <= agent->stoppingDistance) {
     target = nullptr;
@@ -69,9 +78,11 @@ void EnemyAI::FireProcess() {
   body->addForce(missile.transform().forward() * kMissileImpulse, ForceMode::Impulse);
 }
 
-void EnemyAI::FollowProcess() {
+void EnemyAI::FollowProcess() { followTo(HelicopterController::Instance->transform().position()); }
+
+void EnemyAI::followTo(Vec3 heli) {
   Transform& launcher = *MissileLauncher;
-  const Vec3 toHeli = HelicopterController::Instance->transform().position() - launcher.position();
+  const Vec3 toHeli = heli - launcher.position();
   const Quat look = Quat::lookRotation(toHeli, Vec3::up());
   launcher.setRotation(Quat::slerp(launcher.rotation(), look, time().deltaTime()));
 }

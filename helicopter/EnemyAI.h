@@ -34,5 +34,7 @@ class EnemyAI : public rm::Behaviour {
   void FollowProcess();
 
  private:
+  void idle();
+  void followTo(rm::Vec3 heli);
   void breakApart(rm::Rigidbody& body);
 };
