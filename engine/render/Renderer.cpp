@@ -535,16 +535,13 @@ void Renderer::Impl::presentScene(const ScenePicture& frame) {
 }
 
 void Renderer::Impl::discardDepth(bool offscreen) {
-  // Depth is only needed within the frame. Saying so lets the tiled GPUs of phones skip writing it
-  // back to memory.
+  // The scene's depth is only needed within the frame. Saying so lets the tiled GPUs of phones skip
+  // writing it back to memory. The shadow map's is kept: the next frame clears only what casters
+  // drew in it, and a still scene draws with it again as it is.
   if (canInvalidate) {
     const GLenum depth = GL_DEPTH_ATTACHMENT;
     if (offscreen) {
       glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
-      glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
-    }
-    if (shadowsThisFrame) {
-      glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
       glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
     }
   }

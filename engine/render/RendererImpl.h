@@ -162,6 +162,10 @@ struct Renderer::Impl {
   // frame drew are cleared again, so the rest of the map always reads as lit.
   Vec4 shadowBounds;
   TexelRect shadowDirty;  // the texels casters drew last frame
+  // What the map was last drawn from (the sun's projection, the casters' meshes and matrices): a
+  // frame that would draw the very same map keeps it instead.
+  std::vector<float> shadowKey, shadowKeyNext;
+  bool shadowReused = false;
 
   // the sky as drawn this frame: one of its cubemaps or their cross-fade
   GLuint skyCube = 0;

@@ -33,6 +33,7 @@ void Renderer::Impl::ensureShadowMap(int size) {
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);  // once: from here on only what casters drew is cleared again
   shadowDirty = {};
+  shadowKey.clear();
   shadowSize = size;
 }
 
@@ -115,9 +116,19 @@ void Renderer::Impl::prepareShadows(const Camera& cam) {
   // Depth only: material does not matter, so batches are per mesh.
   std::sort(visible.begin(), visible.end(),
             [&](uint32_t a, uint32_t b) { return drawMesh[a] < drawMesh[b]; });
+  // A still scene (a menu, a level waiting on a panel) draws the same map frame after frame: keep it.
+  shadowKeyNext.assign(std::begin(lightViewProj.m), std::end(lightViewProj.m));
+  shadowKeyNext.insert(shadowKeyNext.end(), {shadowBounds.x, shadowBounds.y, shadowBounds.z, shadowBounds.w});
+  for (uint32_t i : visible) {
+    shadowKeyNext.push_back(static_cast<float>(drawMesh[i]));
+    shadowKeyNext.insert(shadowKeyNext.end(), std::begin(items[i].world.m), std::end(items[i].world.m));
+  }
+  shadowReused = !shadowKey.empty() && shadowKeyNext == shadowKey;
+  shadowKey.swap(shadowKeyNext);
+  shadowBatches.clear();
+  if (shadowReused) return;
   const uint32_t base = static_cast<uint32_t>(instances.size());
   instances.resize(base + visible.size());
-  shadowBatches.clear();
   for (uint32_t k = 0; k < visible.size(); ++k) {
     const DrawItem& it = items[visible[k]];
     std::copy(std::begin(it.world.m), std::end(it.world.m), instances[base + k].m);
@@ -130,6 +141,7 @@ void Renderer::Impl::prepareShadows(const Camera& cam) {
 }
 
 void Renderer::Impl::drawShadows() {
+  if (shadowReused) return;
   const int size = shadowSize;
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
   glViewport(0, 0, size, size);

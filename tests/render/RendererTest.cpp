@@ -481,7 +481,7 @@ TEST_F(GlTest, AQualityLevelLeftAndComeBackToDrawsTheSamePicture) {
 
 TEST_F(GlTest, AShadowFollowsItsCasterAndLeavesNothingBehind) {
   // Only the casters' part of the shadow map is redrawn each frame; what an earlier frame left in
-  // the rest of it must not darken the ground.
+  // the rest of it must not darken the ground. A frame that would draw the same map keeps it.
   const MaterialId grey = r().createMaterial(Material::lit({0.8f, 0.8f, 0.8f, 1}));
   Lighting light;
   light.sun.rotation = Quat::euler(90, 0, 0);
@@ -493,8 +493,10 @@ TEST_F(GlTest, AShadowFollowsItsCasterAndLeavesNothingBehind) {
   cam.position = {0, 16, -14};
   cam.rotation = Quat::euler(50, 0, 0);
   const Vec3 spots[] = {{-4, 0, 0}, {4, 0, 0}};
-  for (int frameNo = 0; frameNo < 3; ++frameNo) {
-    const Vec3 box = spots[frameNo % 2];
+  const int order[] = {0, 0, 1, 1, 0};
+  for (int frameNo = 0; frameNo < 5; ++frameNo) {
+    const int spot = order[frameNo];
+    const Vec3 box = spots[spot];
     r().beginFrame(kWidth, kHeight);
     r().addCamera(cam);
     r().submit({r().mesh(Primitive::Plane), Mat4::scale({3, 1, 3}), grey, 0, false});
@@ -507,7 +509,9 @@ TEST_F(GlTest, AShadowFollowsItsCasterAndLeavesNothingBehind) {
       const Vec3 s = worldToScreenPoint(cam, kWidth, kHeight, p);
       return at(img, int(s.x), int(s.y)).r;
     };
-    const int shaded = red(box), left = red(spots[(frameNo + 1) % 2]), open = red({0, 0, -6});
+    const bool still = frameNo > 0 && order[frameNo - 1] == spot;
+    EXPECT_EQ(r().stats().shadowDrawCalls, still ? 0 : 1) << "frame " << frameNo;
+    const int shaded = red(box), left = red(spots[1 - spot]), open = red({0, 0, -6});
     EXPECT_GT(open, 150) << "frame " << frameNo;
     EXPECT_LT(shaded, open / 2) << "frame " << frameNo << ": under the slab";
     EXPECT_NEAR(left, open, 8) << "frame " << frameNo << ": where the slab was is lit again";
