@@ -56,6 +56,7 @@ class VehicleController final : public Component {
 class ChaseCamera final : public Component {
  public:
   Ref<VehicleController> target;
+  // Behind the rear of the vehicle's model and above its roof (its origin, if it draws nothing).
   float distance = 6.0f;
   float height = 2.0f;
   float followSpeed = 6.0f;  // how fast it catches up, 1/s

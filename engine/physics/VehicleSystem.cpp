@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Access.h"
+#include "engine/render/ModelBounds.h"
 #include "platform/Registry.h"
 
 namespace rm {
@@ -70,8 +71,9 @@ VehicleSystem::~VehicleSystem() {
 
 void VehicleSystem::activationChanged(Component& c, bool active) {
   if (auto* cam = dynamic_cast<ChaseCamera*>(&c)) {
-    auto it = std::find(cameras_.begin(), cameras_.end(), Ref<ChaseCamera>(cam));
-    if (active && it == cameras_.end()) cameras_.push_back(cam);
+    auto it =
+        std::find_if(cameras_.begin(), cameras_.end(), [&](const Chase& ch) { return ch.camera == cam; });
+    if (active && it == cameras_.end()) cameras_.push_back(Chase{cam, nullptr});
     if (!active && it != cameras_.end()) cameras_.erase(it);
     return;
   }
@@ -183,19 +185,29 @@ void VehicleSystem::frame(float) {
 }
 
 void VehicleSystem::lateFrame(float dt) {
-  for (auto& ref : cameras_) {
-    ChaseCamera* cam = ref.get();
+  for (Chase& chase : cameras_) {
+    ChaseCamera* cam = chase.camera.get();
     if (!cam || !cam->isActiveAndEnabled()) continue;
     VehicleController* target = cam->target.get();
     if (!target) continue;
+    if (chase.measured != target) {
+      // Distance and height count from the model's rear and roof, so a long fire truck and a
+      // small car are framed alike; a vehicle that draws nothing is measured from its origin.
+      gfx::Bounds model{};
+      localModelBounds(target->gameObject(), model);
+      chase.rear = std::max(0.0f, -model.min.z);
+      chase.roof = std::max(0.0f, model.max.y);
+      chase.measured = target;
+    }
     Transform& t = target->transform();
     Vec3 flatForward = t.forward();
     flatForward.y = 0.0f;
     flatForward = flatForward.sqrLength() > 1e-6f ? flatForward.normalized() : Vec3::forward();
-    const Vec3 wanted = t.position() - flatForward * cam->distance + Vec3::up() * cam->height;
+    const float eye = chase.roof + cam->height;
+    const Vec3 wanted = t.position() - flatForward * (chase.rear + cam->distance) + Vec3::up() * eye;
     Transform& own = cam->transform();
     own.setPosition(Vec3::lerp(own.position(), wanted, clamp01(cam->followSpeed * dt)));
-    own.lookAt(t.position() + Vec3::up() * (cam->height * 0.5f));
+    own.lookAt(t.position() + Vec3::up() * (eye * 0.5f));
   }
 }
 

@@ -45,7 +45,14 @@ class VehicleSystem final : public System, public Vehicles {
   Engine& engine_;
   PhysicsSystem& physics_;
   std::vector<std::unique_ptr<Drive>> drives_;
-  std::vector<Ref<ChaseCamera>> cameras_;
+  // A chase camera and the vehicle whose model it measured: how far that reaches behind the
+  // vehicle's origin and above it.
+  struct Chase {
+    Ref<ChaseCamera> camera;
+    Ref<VehicleController> measured;
+    float rear = 0.0f, roof = 0.0f;
+  };
+  std::vector<Chase> cameras_;
   Ref<VehicleController> player_;
   ControlType controlType_ = ControlType::SteeringWheel;
 };

@@ -2,6 +2,8 @@
 // chase camera and the boat.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/Game.h"
 #include "support/TestGame.h"
 
@@ -85,6 +87,36 @@ TEST(VehicleController, ChaseCameraFollowsAndOnlyThePlayerIsSteered) {
   d.car->throttle = 0.0f;
   d.run(6.0f, 1.0f);  // the axis no longer drives it
   EXPECT_LT(std::fabs(d.car->speed()), 38.0f);
+}
+
+TEST(VehicleController, ChaseCameraKeepsItsDistanceFromTheModelsRearAndRoof) {
+  // A truck whose model reaches 4 m behind its origin and 2 m above it, and a car that draws
+  // nothing: the same distance and height frame each from its own rear and roof.
+  test::TestGame game{"S", R"({"objects": [
+    {"name": "Ground", "components": [{"type": "PlaneCollider"}]},
+    {"name": "Truck", "position": [0, 0.5, 0], "components": [
+      {"type": "Rigidbody", "mass": 1500}, {"type": "BoxCollider", "size": [1.8, 0.7, 4.2]},
+      {"type": "VehicleController"}],
+     "children": [{"name": "Model", "position": [0, 0.75, 0], "scale": [2, 2.5, 8],
+                   "components": [{"type": "MeshRenderer", "mesh": "Box"}]},
+                  {"name": "Spare", "active": false, "position": [0, 0, -9],
+                   "components": [{"type": "MeshRenderer", "mesh": "Box"}]}]},
+    {"name": "Car", "position": [30, 0.5, 0], "components": [
+      {"type": "Rigidbody", "mass": 1500}, {"type": "BoxCollider", "size": [1.8, 0.7, 4.2]},
+      {"type": "VehicleController"}]},
+    {"name": "Camera", "components": [{"type": "ChaseCamera", "target": "Truck", "distance": 3, "height": 0.6}]}]})"};
+  game.start("S");
+  auto& chase = game.component<ChaseCamera>("Camera");
+  for (const char* target : {"Truck", "Car"}) {
+    chase.setTarget(&game.component<VehicleController>(target));
+    game.frames(200, 0.02f);
+    const Transform& v = game.find(target)->transform();
+    const Vec3 cam = game.find("Camera")->transform().position();
+    const bool truck = std::string(target) == "Truck";
+    EXPECT_NEAR(v.position().z - cam.z, truck ? 4.0f + 3.0f : 3.0f, 0.05f) << target;
+    EXPECT_NEAR(cam.y - v.position().y, truck ? 2.0f + 0.6f : 0.6f, 0.05f) << target;
+    EXPECT_NEAR(cam.x, v.position().x, 0.05f) << target;
+  }
 }
 
 TEST(VehicleController, BoatFloatsAndMoves) {
