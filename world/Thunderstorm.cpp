@@ -18,9 +18,21 @@ void Thunderstorm::onEnable() { startSequence(storm()); }
 void Thunderstorm::onDisable() { setFlash(false); }
 
 void Thunderstorm::onLateFrame() {
-  GameObject* eye = scenes().findWithTag("MainCamera");
-  if (!eye || !eye->activeInHierarchy())
-    eye = cutsceneCamera.empty() ? nullptr : scenes().find(cutsceneCamera);
+  // Searching the scene for the cameras every frame cost more than the town's whole crowd: they
+  // are looked up again when the one followed goes, and a few times a second in case another
+  // camera took over while it stayed.
+  lookAgainIn_ -= time().deltaTime();
+  GameObject* eye = eye_.get();
+  const bool lost = following_ && (!eye || !eye->activeInHierarchy() || eye->destroying() ||
+                                   (!onCutsceneCamera_ && eye->tag() != "MainCamera"));
+  if (lost || lookAgainIn_ <= 0.0f) {
+    lookAgainIn_ = kLookAgain;
+    eye = scenes().findWithTag("MainCamera");
+    onCutsceneCamera_ = !eye || !eye->activeInHierarchy();
+    if (onCutsceneCamera_) eye = cutsceneCamera.empty() ? nullptr : scenes().find(cutsceneCamera);
+    eye_ = eye;
+    following_ = eye != nullptr;
+  }
   if (eye && eye->activeInHierarchy())
     transform().setPosition(eye->transform().position() + Vec3{0, height, 0});
 }

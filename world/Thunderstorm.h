@@ -26,6 +26,11 @@ class Thunderstorm : public rm::Behaviour {
   rm::Sequence storm();
   void setFlash(bool on);
 
+  static constexpr float kLookAgain = 0.25f;  // seconds between searches for the cameras
+  rm::Ref<rm::GameObject> eye_;               // the camera followed
+  bool following_ = false;
+  bool onCutsceneCamera_ = false;
+  float lookAgainIn_ = 0.0f;
   bool flashing_ = false;
   float ambientBefore_ = 1.0f, skyBefore_ = 1.0f;
 };

@@ -319,10 +319,26 @@ GameObject* SceneManager::findByPath(std::string_view path) const {
   return nullptr;
 }
 
+namespace {
+// The first object below `g`, itself included, in allObjects' order that `match` takes. Searches
+// by name run often (a marker, a camera): walking in place, they allocate nothing.
+template <class Match>
+GameObject* firstBelow(GameObject* g, const Match& match) {
+  if (match(*g)) return g;
+  for (Transform* c : g->transform().children())
+    if (GameObject* found = firstBelow(&c->gameObject(), match)) return found;
+  return nullptr;
+}
+}  // namespace
+
 GameObject* SceneManager::find(std::string_view pathOrName) {
   if (pathOrName.find('/') != std::string_view::npos) return findByPath(pathOrName);
-  for (GameObject* g : allObjects())
-    if (g->activeInHierarchy() && !g->destroying() && g->name() == pathOrName) return g;
+  auto named = [pathOrName](const GameObject& g) {
+    return g.activeInHierarchy() && !g.destroying() && g.name() == pathOrName;
+  };
+  for (Scene* s : {active_.get(), persistent_.get()})
+    for (GameObject* r : s->rootObjects())
+      if (GameObject* g = firstBelow(r, named)) return g;
   return nullptr;
 }
 
