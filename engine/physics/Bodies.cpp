@@ -167,6 +167,7 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
   b.angularDrag = std::max(0.0f, desc.angularDrag);
   b.layer = std::clamp(desc.layer, 0, kLayerCount - 1);
   b.user = desc.user;
+  b.group = desc.group;
   b.serial = w.nextSerial++;
 
   btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, b.shape.get());

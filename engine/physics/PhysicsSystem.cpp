@@ -22,6 +22,9 @@ bool near(const Pose& a, const Pose& b) {
          std::fabs(Quat::dot(a.rotation, b.rotation)) > 1.0f - 1e-7f;
 }
 
+// A rigid body and the trigger volumes it carries share one physics group, which never pairs.
+std::uint64_t groupOf(const Rigidbody& rb) { return static_cast<std::uint64_t>(rb.instanceId()); }
+
 float maxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 
 void recordChain(const Transform& t, std::vector<std::pair<const Transform*, uint32_t>>& chain) {
@@ -168,6 +171,7 @@ void PhysicsSystem::build(Component& owner) {
     d.linearDrag = rb->drag();
     d.angularDrag = rb->angularDrag();
     d.pose = worldPose(frame);
+    d.group = groupOf(*rb);
     link->dynamic = !rb->isKinematic();
     link->kinematic = rb->isKinematic();
     Access::link(*rb) = link.get();
@@ -191,10 +195,12 @@ void PhysicsSystem::build(Component& owner) {
     } else if (auto s = shapeOf(col, col.transform())) {
       d.shapes.push_back(*s);
       d.pose = worldPose(col.transform());
-      // Triggers riding on moving objects follow them as kinematic bodies.
+      // Triggers riding on moving objects follow them as kinematic bodies. A volume a rigid body
+      // carries (a car's contact and horn zones) is part of it and never reports it.
       link->kinematic = col.isTrigger;
       d.isKinematic = col.isTrigger;
       d.mass = col.isTrigger ? 1.0f : 0.0f;
+      if (const Rigidbody* rb = col.isTrigger ? rigidbodyOf(col) : nullptr) d.group = groupOf(*rb);
     } else {
       return;
     }

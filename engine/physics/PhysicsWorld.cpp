@@ -16,6 +16,9 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
   const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
   const bool triggerA = !a->hasContactResponse(), triggerB = !b->hasContactResponse();
   if (triggerA && triggerB) return false;
+  const Body* bodyA = WorldImpl::fromObject(a);
+  const Body* bodyB = WorldImpl::fromObject(b);
+  if (bodyA && bodyB && bodyA->group != 0 && bodyA->group == bodyB->group) return false;
   const bool dynamicA = !a->isStaticOrKinematicObject(), dynamicB = !b->isStaticOrKinematicObject();
   if (dynamicA || dynamicB) return true;
   // A moving (kinematic) trigger still reports the static geometry it sweeps over.

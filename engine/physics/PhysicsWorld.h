@@ -83,6 +83,9 @@ struct BodyDesc {
   float friction = 0.6f;
   float restitution = 0.0f;
   void* user = nullptr;
+  // Bodies of one non-zero group never pair: a rigid body and the trigger volumes it carries, which
+  // would otherwise report it every step. Filtered in the broadphase, before any narrow-phase work.
+  std::uint64_t group = 0;
 };
 
 enum class ForceMode {

@@ -40,6 +40,7 @@ struct Body {
   btVector3 preStepVelocity{0, 0, 0};
   btVector3 preStepAngularVelocity{0, 0, 0};
   void* user = nullptr;
+  std::uint64_t group = 0;  // bodies of one non-zero group never pair
   std::vector<JointId> joints;
 
   bool isDynamic() const { return !kinematic && !staticShapes && mass > 0.0f; }

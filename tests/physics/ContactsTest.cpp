@@ -156,6 +156,10 @@ TEST(PhysicsContacts, WhichPairsReport) {
   const BodyDesc stat = test::staticBox({0.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f});
   const BodyDesc staticZone = triggerBox({0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f});
   const BodyDesc movingZone = triggerBox({0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, true);
+  BodyDesc carried = movingZone, carrier = dyn;  // a volume riding on its own body
+  carried.group = carrier.group = 7;
+  BodyDesc other = dyn;
+  other.group = 8;
   const Case cases[] = {
       {"static zone vs dynamic", staticZone, dyn, {ContactKind::TriggerEnter}},
       {"static zone vs kinematic", staticZone, kin, {ContactKind::TriggerEnter}},
@@ -164,6 +168,8 @@ TEST(PhysicsContacts, WhichPairsReport) {
       {"two zones", staticZone, movingZone, {}},
       {"kinematic vs static", kin, stat, {}},
       {"dynamic vs kinematic", dyn, kin, {ContactKind::CollisionEnter}},
+      {"zone vs the body carrying it", carried, carrier, {}},
+      {"zone vs a body of another group", carried, other, {ContactKind::TriggerEnter}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -49,6 +49,26 @@ TEST(ScenePhysics, FallingBallCrossesTheTriggerAndLands) {
   EXPECT_EQ(game.component<ContactLog>("Ground").events, (std::vector<std::string>{"hit Ball/Untagged"}));
 }
 
+// A body carrying a trigger volume (a traffic car's contact zone) with a second body standing in
+// it: the volume reports the other body and never the one it belongs to.
+TEST(ScenePhysics, ACarriedVolumeNeverReportsItsOwnBody) {
+  test::TestGame game("S", R"({"objects": [
+    {"name": "Ground", "components": [{"type": "PlaneCollider"}]},
+    {"name": "Car", "position": [0, 0.5, 0],
+     "components": [{"type": "Rigidbody", "mass": 1000}, {"type": "BoxCollider", "size": [2, 1, 4]}, {"type": "ContactLog"}],
+     "children": [{"name": "Volume", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [6, 1, 8], "center": [0, 0.3, 0]},
+                                                    {"type": "ContactLog"}]}]},
+    {"name": "Crate", "position": [0, 0.5, 3],
+     "components": [{"type": "Rigidbody", "mass": 1}, {"type": "BoxCollider", "size": [1, 1, 1]}, {"type": "ContactLog"}]}]})");
+  ASSERT_TRUE(game.start("S"));
+  game.frames(20, 0.02f);
+  EXPECT_EQ(game.component<ContactLog>("Volume").events,
+            (std::vector<std::string>{"trigger-enter Crate", "trigger-stay Crate"}));
+  EXPECT_EQ(game.component<ContactLog>("Car").events, std::vector<std::string>{});
+  EXPECT_EQ(game.component<ContactLog>("Crate").events,
+            (std::vector<std::string>{"trigger-enter Volume", "trigger-stay Volume"}));
+}
+
 TEST(ScenePhysics, DestroyedInsideACallbackGetsNoMore) {
   test::TestGame game("S", kScene);
   ASSERT_TRUE(game.start("S"));
