@@ -28,16 +28,27 @@ void DrawCallbacks::lateFrame(float) {
   });
   std::stable_sort(screenCameras_.begin(), screenCameras_.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  if (listenersStale_) {
+    listeners_.clear();
+    active<Renderer>().each([&](Renderer& r) {
+      if (listens(r.gameObject())) listeners_.emplace_back(r);
+    });
+    listenersStale_ = false;
+  }
   // A callback may switch renderers on or off: those switched on are called from the next frame.
-  active<Renderer>().each([&](Renderer& r) {
-    if (!r.isVisible() || !listens(r.gameObject())) return;
+  const size_t n = listeners_.size();
+  for (size_t i = 0; i < n && i < listeners_.size(); ++i) {
+    Renderer* found = listeners_[i].get();
+    if (!found || !found->isActiveAndEnabled()) continue;
+    Renderer& r = *found;
+    if (!r.isVisible()) continue;
     std::vector<Camera*>& viewers = Access::viewers(r);
     viewers.clear();
     const int layer = r.gameObject().layer();
     for (Camera* c : screenCameras_)
       if (layer >= 0 && layer < 32 && (c->cullingMask >> layer) & 1u) viewers.push_back(c);
     engine_.sendToBehaviours(r.gameObject(), "onWillDraw", [](Behaviour& b) { b.onWillDraw(); });
-  });
+  }
 }
 
 }  // namespace rm::engine

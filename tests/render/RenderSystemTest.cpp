@@ -65,7 +65,8 @@ TEST_F(RenderSystemTest, OnlyRenderersACameraSeesAreDrawnAndToldSo) {
     {"name": "OtherLayer", "layer": "Player", "position": [3, 0, 0],
      "components": [{"type": "MeshRenderer", "material": "White"}, {"type": "DrawCount"}]},
     {"name": "Off", "position": [-3, 0, 0],
-     "components": [{"type": "MeshRenderer", "material": "White", "enabled": false}, {"type": "DrawCount"}]})",
+     "components": [{"type": "MeshRenderer", "material": "White", "enabled": false}, {"type": "DrawCount"}]},
+    {"name": "Bare", "position": [2, 0, -30], "components": [{"type": "MeshRenderer", "material": "White"}]})",
                           R"(, "cullingMask": [0])"));
   g->frames(3);
   const gfx::Image img = frame();
@@ -98,6 +99,11 @@ TEST_F(RenderSystemTest, OnlyRenderersACameraSeesAreDrawnAndToldSo) {
   EXPECT_EQ(g->component<DrawCount>("Behind").draws, 2);
   EXPECT_FALSE(g->component<MeshRenderer>("Ahead").isVisible());
   EXPECT_TRUE(near(centre(), {255, 0, 0, 255}));
+
+  // A listener added to a drawn object at run time is told from the next frame on.
+  DrawCount& late = g->find("Bare")->addComponent<DrawCount>();
+  g->frames(2);
+  EXPECT_EQ(late.draws, 2);
   EXPECT_EQ(g->errorLines(), 0);
 }
 
