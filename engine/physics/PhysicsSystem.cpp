@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsSystem.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/core/Access.h"
 #include "engine/render/Meshes.h"
@@ -125,10 +126,7 @@ void PhysicsSystem::componentRemoved(Component& c) {
     Access::link(*joint) = nullptr;
     return;
   }
-  Link* own = nullptr;
-  for (auto& l : links_)
-    if (l->owner.get() == &c) own = l.get();
-  drop(own);  // after the loop: dropping erases from links_
+  drop(linkOwnedBy(c));
   // A collider leaving a rigid body changes that body's shape.
   if (auto* col = dynamic_cast<Collider*>(&c))
     if (Rigidbody* rb = rigidbodyOf(*col)) dirty_.push_back(rb);
@@ -139,12 +137,23 @@ BodyId PhysicsSystem::bodyOf(const Rigidbody& rb) const {
   return l ? l->body : BodyId{};
 }
 
+PhysicsSystem::Link* PhysicsSystem::linkOwnedBy(const Component& c) const {
+  auto it = byOwner_.find(&c);
+  return it != byOwner_.end() && it->second->owner.get() == &c ? it->second : nullptr;
+}
+
 void PhysicsSystem::drop(Link* link) {
   if (!link) return;
   if (link->body) world_.destroyBody(link->body);
   if (auto* rb = dynamic_cast<Rigidbody*>(link->owner.get())) Access::link(*rb) = nullptr;
-  links_.erase(std::remove_if(links_.begin(), links_.end(), [&](auto& p) { return p.get() == link; }),
-               links_.end());
+  if (auto it = byOwner_.find(link->ownerKey); it != byOwner_.end() && it->second == link) byOwner_.erase(it);
+  // A hole keeps the order of the others; unloading a scene drops thousands of links one by one.
+  links_[link->slot].reset();
+  if (++holes_ * 2 > links_.size()) {
+    std::erase(links_, nullptr);
+    for (size_t i = 0; i < links_.size(); ++i) links_[i]->slot = i;
+    holes_ = 0;
+  }
 }
 
 void PhysicsSystem::build(Component& owner) {
@@ -208,6 +217,9 @@ void PhysicsSystem::build(Component& owner) {
   link->body = world_.createBody(d);
   link->synced = d.pose;
   if (d.pose == worldPose(owner.transform())) recordChain(owner.transform(), link->chain);
+  link->ownerKey = &owner;
+  link->slot = links_.size();
+  byOwner_[&owner] = link.get();
   links_.push_back(std::move(link));
 }
 
@@ -216,15 +228,12 @@ void PhysicsSystem::rebuild() {
   std::vector<Ref<Component>> list;
   list.swap(dirty_);
   std::vector<Component*> seen;
+  std::unordered_set<const Component*> once;
   for (auto& ref : list) {
     Component* c = ref.get();
-    if (!c || std::find(seen.begin(), seen.end(), c) != seen.end()) continue;
+    if (!c || !once.insert(c).second) continue;
     seen.push_back(c);
-    for (size_t i = 0; i < links_.size(); ++i)
-      if (links_[i]->owner.get() == c) {
-        drop(links_[i].get());
-        break;
-      }
+    drop(linkOwnedBy(*c));
     if (auto* joint = dynamic_cast<FixedJoint*>(c)) {
       if (auto* id = static_cast<physics::JointId*>(Access::link(*joint))) world_.removeJoint(*id);
       Access::link(*joint) = nullptr;
@@ -255,7 +264,7 @@ void PhysicsSystem::fixedStep(float dt) {
   rebuild();
   // The scene may have moved objects since the last step: bring their bodies along.
   for (auto& l : links_) {
-    Component* owner = l->owner.get();
+    Component* owner = l ? l->owner.get() : nullptr;
     if (!owner) continue;
     // The game may put an object on another layer at any time.
     if (const int layer = owner->gameObject().layer(); layer != world_.layer(l->body))
@@ -274,7 +283,7 @@ void PhysicsSystem::fixedStep(float dt) {
   world_.step(dt);
   for (auto& l : links_) {
     // A sleeping body has not moved since its pose was last written back.
-    if (!l->dynamic || !world_.isAwake(l->body)) continue;
+    if (!l || !l->dynamic || !world_.isAwake(l->body)) continue;
     Component* owner = l->owner.get();
     if (!owner) continue;
     Pose p = world_.pose(l->body);

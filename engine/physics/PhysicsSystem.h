@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -44,6 +45,8 @@ class PhysicsSystem final : public System, public Physics {
     std::vector<std::pair<const Transform*, uint32_t>> chain;
     bool dynamic = false;
     bool kinematic = false;
+    const Component* ownerKey = nullptr;  // the owner's address, the key of byOwner_
+    size_t slot = 0;                      // index in links_
   };
 
   // Builds the bodies of components added or switched since the last step, now: a body made this
@@ -55,6 +58,7 @@ class PhysicsSystem final : public System, public Physics {
   void rebuild();
   void build(Component& owner);
   void drop(Link* link);
+  Link* linkOwnedBy(const Component& c) const;
   void dispatch(const physics::ContactEvent& e);
   void fireTriggerEvents(Ref<GameObject>& zone, Ref<GameObject>& entering);
   Rigidbody* rigidbodyOf(const Collider& c) const;
@@ -63,7 +67,9 @@ class PhysicsSystem final : public System, public Physics {
 
   Engine& engine_;
   physics::PhysicsWorld world_;
-  std::vector<std::unique_ptr<Link>> links_;
+  std::vector<std::unique_ptr<Link>> links_;  // in creation order, with holes where links were dropped
+  size_t holes_ = 0;
+  std::unordered_map<const Component*, Link*> byOwner_;
   std::vector<Ref<Component>> dirty_;
   std::vector<std::unique_ptr<physics::JointId>> joints_;
 };
