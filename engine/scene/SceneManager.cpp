@@ -320,10 +320,12 @@ GameObject* SceneManager::findByPath(std::string_view path) const {
 }
 
 namespace {
-// The first object below `g`, itself included, in allObjects' order that `match` takes. Searches
-// by name run often (a marker, a camera): walking in place, they allocate nothing.
+// The first active object below `g`, itself included, in allObjects' order that `match` takes.
+// Searches by name run often (a marker, a camera): they walk in place, allocating nothing, and
+// skip inactive branches (the levels not played), whose objects are never active in the hierarchy.
 template <class Match>
 GameObject* firstBelow(GameObject* g, const Match& match) {
+  if (!g->activeInHierarchy()) return nullptr;
   if (match(*g)) return g;
   for (Transform* c : g->transform().children())
     if (GameObject* found = firstBelow(&c->gameObject(), match)) return found;
