@@ -62,11 +62,11 @@ TEST(ScenePhysics, ACarriedVolumeNeverReportsItsOwnBody) {
      "components": [{"type": "Rigidbody", "mass": 1}, {"type": "BoxCollider", "size": [1, 1, 1]}, {"type": "ContactLog"}]}]})");
   ASSERT_TRUE(game.start("S"));
   game.frames(20, 0.02f);
-  EXPECT_EQ(game.component<ContactLog>("Volume").events,
+  EXPECT_EQ(game.component<ContactLog>("Car/Volume").events,
             (std::vector<std::string>{"trigger-enter Crate", "trigger-stay Crate"}));
-  EXPECT_EQ(game.component<ContactLog>("Car").events, std::vector<std::string>{});
+  EXPECT_EQ(game.component<ContactLog>("Car").events, std::vector<std::string>{"hit Ground/Untagged"});
   EXPECT_EQ(game.component<ContactLog>("Crate").events,
-            (std::vector<std::string>{"trigger-enter Volume", "trigger-stay Volume"}));
+            (std::vector<std::string>{"hit Ground/Untagged", "trigger-enter Volume", "trigger-stay Volume"}));
 }
 
 TEST(ScenePhysics, DestroyedInsideACallbackGetsNoMore) {
