@@ -4,6 +4,8 @@
 # Builds the "fuzz" preset first (clang with the address and undefined-behaviour sanitizers). New
 # inputs the fuzzer finds go to build/fuzz/corpus/TARGET (the seeds in fuzz/corpus/ stay as they
 # are); a crashing input is kept as build/fuzz/crash-TARGET-* and the script exits 1.
+# RM_FUZZ_BUILD=0 skips the build: for several runs at once (one per core) over one build, since
+# two builds of the same tree at the same time would trample each other.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 targets=(scene settings script store)
@@ -19,8 +21,10 @@ else
   echo "fuzz.sh: no target \"$1\" (${targets[*]} or all)" >&2
   exit 2
 fi
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "${RM_FUZZ_JOBS:-$(nproc)}" --target "${chosen[@]/#/fuzz-}" | tail -1
+if [[ "${RM_FUZZ_BUILD:-1}" != 0 ]]; then
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz -j "${RM_FUZZ_JOBS:-$(nproc)}" --target "${chosen[@]/#/fuzz-}" | tail -1
+fi
 status=0
 for t in "${chosen[@]}"; do
   work="build/fuzz/corpus/$t"
