@@ -89,6 +89,8 @@ class Renderer {
   Vec2 textureSize(TextureId id) const;
   void destroyTexture(TextureId id);
   TextureId whiteTexture() const;
+  // The drawn icon atlas, uploaded once at start; scene sprites share it with the UI painter.
+  TextureId iconTexture() const;
 
   FontLibrary& fonts();
   const IconAtlas& icons() const;

@@ -181,6 +181,7 @@ void Renderer::destroyTexture(TextureId id) {
 }
 
 TextureId Renderer::whiteTexture() const { return impl_->white; }
+TextureId Renderer::iconTexture() const { return impl_->iconTexture; }
 FontLibrary& Renderer::fonts() { return impl_->fonts; }
 const IconAtlas& Renderer::icons() const { return impl_->iconAtlas; }
 

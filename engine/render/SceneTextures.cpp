@@ -114,15 +114,10 @@ gfx::TextureId SceneTextures::defaultSky() {
   return defaultSky_;
 }
 
-gfx::TextureId SceneTextures::iconTexture() {
-  if (!icons_) icons_ = renderer_.createTexture(renderer_.icons().image, {true, true, false});
-  return icons_;
-}
-
 SceneTextures::Sprite SceneTextures::icon(gfx::Icon which) {
   const gfx::IconAtlas& atlas = renderer_.icons();
   const float cell = static_cast<float>(atlas.cell);
-  return {iconTexture(), atlas.uv(which), {cell, cell}, true};
+  return {renderer_.iconTexture(), atlas.uv(which), {cell, cell}, true};
 }
 
 const SceneTextures::Sprite& SceneTextures::sprite(const std::string& name) {

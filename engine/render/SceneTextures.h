@@ -39,7 +39,6 @@ class SceneTextures {
   Sprite icon(gfx::Icon which);
 
  private:
-  gfx::TextureId iconTexture();
   void reportMissing(const std::string& what);
 
   gfx::Renderer& renderer_;
@@ -48,7 +47,6 @@ class SceneTextures {
   std::map<std::string, gfx::TextureId> textures_;
   std::map<std::string, gfx::TextureId> cubemaps_;
   std::map<std::string, Sprite> sprites_;
-  gfx::TextureId icons_;
   gfx::TextureId defaultSky_;
   std::set<std::string> reported_;
 };
