@@ -31,6 +31,7 @@ ContactEvent makeEvent(const PairRecord& p, ContactKind kind, const WorldImpl& w
 
 void WorldImpl::collectContacts() {
   currentPairs.clear();
+  btCollisionDispatcher& dispatcher = bullet().dispatcher;
   const int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);

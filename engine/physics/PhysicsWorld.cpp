@@ -25,25 +25,31 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
   return (triggerA || triggerB) && (a->isKinematicObject() || b->isKinematicObject());
 }
 
-WorldImpl::WorldImpl() {
-  std::fill(std::begin(layerMasks), std::end(layerMasks), kAllLayers);
+BulletWorld::BulletWorld(const btVector3& gravity, btOverlapFilterCallback* filter) {
   // Bullet's plane collider adds one contact point per step; boxes dropped on the ground then sink
   // and rock for a while. Perturbed extra points give a full resting manifold at first touch.
   config.setPlaneConvexMultipointIterations(3, 3);
-  world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
-  world->setGravity(gravity);
-  world->getPairCache()->setOverlapFilterCallback(&filter);
+  world.setGravity(gravity);
+  world.getPairCache()->setOverlapFilterCallback(filter);
   // Teleports and moves update their own AABBs, so resting static geometry is not refreshed every step.
-  world->setForceUpdateAllAabbs(false);
+  world.setForceUpdateAllAabbs(false);
 }
+
+WorldImpl::WorldImpl() { std::fill(std::begin(layerMasks), std::end(layerMasks), kAllLayers); }
 
 WorldImpl::~WorldImpl() {
   for (StepListener* l : std::vector<StepListener*>(listeners)) l->worldDestroyed();
+  if (!world) return;
   for (JointSlot& j : joints)
     if (j.joint) world->removeConstraint(j.joint->constraint.get());
   for (Slot& s : slots)
     if (s.body) world->removeRigidBody(s.body->rb.get());
-  world.reset();
+  made.reset();
+}
+
+BulletWorld& WorldImpl::bullet() {
+  if (!made) made = std::make_unique<BulletWorld>(gravity, &filter);
+  return *made;
 }
 
 Body* WorldImpl::get(BodyId id) const {
@@ -97,7 +103,7 @@ void WorldImpl::wakeAround(const Body& b) {
   b.rb->getCollisionShape()->getAabb(b.rb->getWorldTransform(), lo, hi);
   // A margin of the touch distance: a body resting on this one touches it without overlapping it.
   const btVector3 margin(kTouchDistance, kTouchDistance, kTouchDistance);
-  broadphase.aabbTest(lo - margin, hi + margin, waker);
+  bullet().broadphase.aabbTest(lo - margin, hi + margin, waker);
 }
 
 void WorldImpl::applyMotionType(Body& b) {
@@ -158,6 +164,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::step(float dt) {
   if (dt <= 0.0f) return;
   WorldImpl& w = *impl_;
+  if (!w.world) return;  // nothing was ever added, so nothing moves or touches
   for (detail::StepListener* l : w.listeners) l->preStep(dt);
   w.prepareStep(dt);
   // maxSubSteps 0: exactly one internal step of dt, no interpolation of poses.
@@ -168,7 +175,7 @@ void PhysicsWorld::step(float dt) {
 void PhysicsWorld::setGravity(Vec3 g) {
   WorldImpl& w = *impl_;
   w.gravity = detail::toBt(g);
-  w.world->setGravity(w.gravity);
+  if (w.world) w.world->setGravity(w.gravity);
   for (auto& s : w.slots)
     if (s.body) {
       w.applyGravityFlag(*s.body);

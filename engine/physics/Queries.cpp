@@ -47,7 +47,7 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
 std::vector<RayHit> castRay(const detail::WorldImpl& w, Vec3 origin, Vec3 direction, float maxDistance,
                             std::uint32_t layerMask, bool hitTriggers, bool all) {
   const Vec3 dir = direction.normalized();
-  if (dir == Vec3{} || !(maxDistance > 0.0f)) return {};
+  if (dir == Vec3{} || !(maxDistance > 0.0f) || !w.world) return {};  // no world yet: no bodies to hit
   const btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
   RayCollector c;
   c.layerMask = layerMask;

@@ -79,9 +79,32 @@ struct PairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+// Bullet's world and what it runs on. Its pools (some 4 MB of manifolds and collision algorithms)
+// are made with it, so it is made when the first body, joint or query needs it: a scene of
+// canvases never does.
+struct BulletWorld {
+  explicit BulletWorld(const btVector3& gravity, btOverlapFilterCallback* filter);
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+};
+
 struct WorldImpl {
   WorldImpl();
   ~WorldImpl();
+  WorldImpl(const WorldImpl&) = delete;
+  WorldImpl& operator=(const WorldImpl&) = delete;
+
+  // Makes Bullet's world on first use.
+  BulletWorld& bullet();
+  // `world->` makes Bullet's world if need be; `if (world)` asks whether it exists yet.
+  struct WorldHandle {
+    WorldImpl* owner;
+    btDiscreteDynamicsWorld* operator->() const { return &owner->bullet().world; }
+    explicit operator bool() const { return owner->made != nullptr; }
+  };
 
   Body* get(BodyId id) const;
   Body* dynamicBody(BodyId id) const;
@@ -102,12 +125,9 @@ struct WorldImpl {
   std::uint32_t layerMasks[kLayerCount];
   btVector3 gravity{0.0f, -9.81f, 0.0f};
 
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
   PairFilter filter;
-  std::unique_ptr<btDiscreteDynamicsWorld> world;
+  std::unique_ptr<BulletWorld> made;
+  WorldHandle world{this};
 
   struct Slot {
     std::uint32_t generation = 0;
