@@ -69,6 +69,7 @@ struct Audio::Builtins {
       slots[i].state = State::Making;
     }
     AudioClip c = synth::builtins()[i].make(Audio::kSampleRate);
+    c.toPcm16();
     std::lock_guard lock(m);
     slots[i].clip = std::move(c);
     slots[i].state = State::Made;

@@ -135,22 +135,18 @@ void Mixer::setTime(SourceId s, double seconds) {
   src->main.pos = std::clamp(seconds * c->sampleRate, 0.0, static_cast<double>(std::max(0, c->frames() - 1)));
 }
 
-bool Mixer::render(Voice& v, const Source& src, bool loop, float* out, int frames) {
-  const AudioClip* c = clip(v.clip);
-  if (!c || c->frames() == 0) return false;
-  const int n = c->frames();
-  const int ch = c->channels;
-  const double step = static_cast<double>(src.pitch) * c->sampleRate / rate_;
-  const float gain = src.volume * v.volumeScale;
-  // Constant-power-ish pan law that leaves a centred source at full level on both sides.
-  const float gl = src.pan > 0 ? 1.0f - src.pan : 1.0f;
-  const float gr = src.pan < 0 ? 1.0f + src.pan : 1.0f;
-  const float* data = c->samples.data();
-  double pos = v.pos;
+namespace {
+
+// A voice's walk through the clip's samples, interpolated and summed into out with the channel
+// gains (which carry the 16-bit scale). Returns false when it ran off the end of a one-shot.
+template <typename Sample>
+bool renderSamples(const Sample* data, int n, int ch, double step, bool loop, float gl, float gr,
+                   double& vpos, float* out, int frames) {
+  double pos = vpos;
   for (int f = 0; f < frames; ++f) {
     if (pos >= n) {
       if (!loop) {
-        v.pos = pos;
+        vpos = pos;
         return false;
       }
       pos = std::fmod(pos, static_cast<double>(n));
@@ -160,17 +156,36 @@ bool Mixer::render(Voice& v, const Source& src, bool loop, float* out, int frame
     const float t = static_cast<float>(pos - i0);
     float l, r;
     if (ch == 1) {
-      l = r = data[i0] + (data[i1] - data[i0]) * t;
+      const float a = data[i0], b = data[i1];
+      l = r = a + (b - a) * t;
     } else {
-      l = data[i0 * 2] + (data[i1 * 2] - data[i0 * 2]) * t;
-      r = data[i0 * 2 + 1] + (data[i1 * 2 + 1] - data[i0 * 2 + 1]) * t;
+      const float al = data[i0 * 2], bl = data[i1 * 2], ar = data[i0 * 2 + 1], br = data[i1 * 2 + 1];
+      l = al + (bl - al) * t;
+      r = ar + (br - ar) * t;
     }
-    out[f * 2] += l * gain * gl;
-    out[f * 2 + 1] += r * gain * gr;
+    out[f * 2] += l * gl;
+    out[f * 2 + 1] += r * gr;
     pos += step;
   }
-  v.pos = pos;
+  vpos = pos;
   return true;
+}
+
+}  // namespace
+
+bool Mixer::render(Voice& v, const Source& src, bool loop, float* out, int frames) {
+  const AudioClip* c = clip(v.clip);
+  if (!c || c->frames() == 0) return false;
+  const int n = c->frames();
+  const double step = static_cast<double>(src.pitch) * c->sampleRate / rate_;
+  float gain = src.volume * v.volumeScale;
+  const bool pcm16 = c->samples.empty();
+  if (pcm16) gain *= 1.0f / 32767.0f;
+  // Constant-power-ish pan law that leaves a centred source at full level on both sides.
+  const float gl = (src.pan > 0 ? 1.0f - src.pan : 1.0f) * gain;
+  const float gr = (src.pan < 0 ? 1.0f + src.pan : 1.0f) * gain;
+  return pcm16 ? renderSamples(c->pcm16.data(), n, c->channels, step, loop, gl, gr, v.pos, out, frames)
+               : renderSamples(c->samples.data(), n, c->channels, step, loop, gl, gr, v.pos, out, frames);
 }
 
 void Mixer::mix(float* out, int frames) {

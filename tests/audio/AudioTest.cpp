@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -131,6 +132,34 @@ TEST_F(SilentAudio, ListenerAndSourceVolumesScaleTheMixedOutput) {
   audio->setVolume(s, 1.0f);
   for (int i = 0; i < 4; ++i) audio->playOneShot(s, audio->findClip("dc"), 1.0f);
   EXPECT_FLOAT_EQ(mixedLevel(), 1.0f);
+}
+
+TEST_F(SilentAudio, SixteenBitClipMixesLikeItsFloatOriginal) {
+  AudioClip original = synth::siren();
+  AudioClip kept = original;
+  kept.toPcm16();
+  ASSERT_TRUE(kept.samples.empty());
+  EXPECT_EQ(kept.frames(), original.frames());
+  const ClipId a = audio->addClip(std::move(original)), b = audio->addClip(std::move(kept));
+  EXPECT_DOUBLE_EQ(audio->clipLength(a), audio->clipLength(b));
+  // Resampled and panned, the two sound the same to within the 16-bit step.
+  std::vector<float> outs[2];
+  for (int k = 0; k < 2; ++k) {
+    const SourceId s = audio->createSource();
+    audio->setPitch(s, 1.3f);
+    audio->setPan(s, 0.4f);
+    audio->playOneShot(s, k == 0 ? a : b, 0.9f);
+    outs[k].resize(2 * 4096);
+    audio->mix(outs[k].data(), 4096);
+    audio->destroySource(s);
+  }
+  float worst = 0, loudest = 0;
+  for (size_t i = 0; i < outs[0].size(); ++i) {
+    worst = std::max(worst, std::fabs(outs[0][i] - outs[1][i]));
+    loudest = std::max(loudest, std::fabs(outs[0][i]));
+  }
+  EXPECT_GT(loudest, 0.05f);
+  EXPECT_LT(worst, 2.0f / 32767);
 }
 
 TEST_F(SilentAudio, PanMovesAMonoSourceBetweenChannels) {
