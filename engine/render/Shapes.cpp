@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 
 namespace rm::gfx {
 
@@ -236,10 +236,12 @@ void swapAxes(MeshData& m, int a, int b) {
 
 int segmentsOr(int segments, int fallback) { return segments > 0 ? segments : fallback; }
 
+// A number's exact bits in a shape's sharing key: every part of every loaded model goes through
+// the key, and formatting it as text was a tenth of a level's load.
 std::string num(float f) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.6g", static_cast<double>(f));
-  return buf;
+  char bits[sizeof f];
+  std::memcpy(bits, &f, sizeof f);
+  return std::string(bits, sizeof f);
 }
 
 }  // namespace
@@ -318,7 +320,8 @@ std::string key(const Shape& s) {
       break;
     case ShapeKind::Lathe:
     case ShapeKind::Extrusion:
-      for (Vec2 p : s.points) add(num(p.x) + "," + num(p.y));
+      add(std::to_string(s.points.size()));  // the numbers' bits may hold any byte, '|' too
+      for (Vec2 p : s.points) add(num(p.x) + num(p.y));
       if (s.kind == ShapeKind::Extrusion) {
         add(num(s.height));
         add(num(s.bevel));
