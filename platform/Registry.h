@@ -48,6 +48,7 @@ class FieldReader {
   // Calls `read` with the member if present; returns whether it was.
   virtual bool member(std::string_view name, const std::function<void(FieldReader&)>& read) = 0;
   virtual std::vector<std::string> memberNames() = 0;
+  virtual size_t memberCount() { return memberNames().size(); }
   // An object path, resolved once every object of the file exists. `assign` returns false when
   // the object lacks what the field wants (then the load fails naming `wanted`).
   virtual void reference(std::string wanted, std::function<bool(GameObject&)> assign) = 0;
@@ -369,18 +370,19 @@ struct FieldCodec<Array<T>> {
 template <class T>
 class RecordTable {
  public:
-  explicit RecordTable(FieldReader& r, T& value) : reader_(r), value_(value) {}
+  explicit RecordTable(FieldReader& r, T& value) : reader_(r), value_(value) { known_.reserve(16); }
   template <class M>
   RecordTable& field(const char* name, M T::*member) {
     known_.push_back(name);
     M& target = value_.*member;
-    reader_.member(name, [&target](FieldReader& m) { FieldCodec<M>::read(m, target); });
+    if (reader_.member(name, [&target](FieldReader& m) { FieldCodec<M>::read(m, target); })) ++found_;
     return *this;
   }
   void finish() {
+    if (found_ == reader_.memberCount()) return;  // every member was a known field
     for (const std::string& n : reader_.memberNames()) {
       bool found = false;
-      for (const std::string& k : known_) found = found || k == n;
+      for (std::string_view k : known_) found = found || k == n;
       if (!found) reader_.fail("unknown record field \"" + n + "\"");
     }
   }
@@ -388,7 +390,8 @@ class RecordTable {
  private:
   FieldReader& reader_;
   T& value_;
-  std::vector<std::string> known_;
+  std::vector<std::string_view> known_;
+  size_t found_ = 0;
 };
 
 template <class T>

@@ -15,24 +15,32 @@ namespace {
 std::string quote(const std::string& s) { return "\"" + s + "\""; }
 }  // namespace
 
-JsonFieldReader::JsonFieldReader(const json& value, LoadContext& ctx, std::string where, std::string field,
-                                 SceneLoader& loader, const Component* owner)
-    : value_(value),
-      ctx_(ctx),
-      where_(std::move(where)),
-      field_(std::move(field)),
-      loader_(loader),
-      owner_(owner),
-      topField_(field_) {}
+JsonFieldReader::JsonFieldReader(const json& value, LoadContext& ctx, const std::string& where,
+                                 std::string_view field, SceneLoader& loader, const Component* owner)
+    : value_(value), ctx_(ctx), where_(where), loader_(loader), owner_(owner), name_(field) {}
 
-JsonFieldReader::JsonFieldReader(const json& value, const JsonFieldReader& parent, std::string field)
+JsonFieldReader::JsonFieldReader(const json& value, const JsonFieldReader& parent, std::string_view member,
+                                 size_t index)
     : value_(value),
       ctx_(parent.ctx_),
       where_(parent.where_),
-      field_(std::move(field)),
       loader_(parent.loader_),
       owner_(parent.owner_),
-      topField_(parent.topField_) {}
+      parent_(&parent),
+      name_(member),
+      index_(index) {}
+
+std::string JsonFieldReader::fieldPath() const {
+  if (!parent_) return std::string(name_);
+  if (name_.empty()) return parent_->fieldPath() + "[" + std::to_string(index_) + "]";
+  return parent_->fieldPath() + "." + std::string(name_);
+}
+
+std::string_view JsonFieldReader::topField() const {
+  const JsonFieldReader* r = this;
+  while (r->parent_) r = r->parent_;
+  return r->name_;
+}
 
 int JsonFieldReader::asInt() {
   if (value_.is_number_unsigned()) {
@@ -76,18 +84,20 @@ size_t JsonFieldReader::arraySize() {
 
 void JsonFieldReader::element(size_t index, const std::function<void(FieldReader&)>& read) {
   if (!value_.is_array() || index >= value_.size()) fail("no element " + std::to_string(index));
-  JsonFieldReader r(value_[index], *this, field_ + "[" + std::to_string(index) + "]");
+  JsonFieldReader r(value_[index], *this, {}, index);
   read(r);
 }
 
 bool JsonFieldReader::member(std::string_view name, const std::function<void(FieldReader&)>& read) {
   if (!value_.is_object()) wrong("an object");
-  auto it = value_.find(std::string(name));
+  auto it = value_.find(name);
   if (it == value_.end()) return false;
-  JsonFieldReader r(*it, *this, field_ + "." + std::string(name));
+  JsonFieldReader r(*it, *this, it.key(), 0);
   read(r);
   return true;
 }
+
+size_t JsonFieldReader::memberCount() { return value_.is_object() ? value_.size() : 0; }
 
 std::vector<std::string> JsonFieldReader::memberNames() {
   std::vector<std::string> out;
@@ -99,7 +109,8 @@ std::vector<std::string> JsonFieldReader::memberNames() {
 void JsonFieldReader::reference(std::string wanted, std::function<bool(GameObject&)> assign) {
   if (!value_.is_string()) wrong("an object path (a string)");
   std::string path = value_.get<std::string>();
-  PendingRef ref{path, std::move(wanted), std::move(assign), ctx_.label, location(), {}, owner_, topField_};
+  PendingRef ref{path,   std::move(wanted),      std::move(assign), ctx_.label, location(), {},
+                 owner_, std::string(topField())};
   ctx_.listFor(path).push_back(std::move(ref));
 }
 
@@ -122,7 +133,7 @@ void JsonFieldReader::fail(const std::string& message) {
   throw DataError(ctx_.label + ": " + location() + ": " + message);
 }
 
-std::string JsonFieldReader::location() const { return where_ + ", field " + quote(field_); }
+std::string JsonFieldReader::location() const { return where_ + ", field " + quote(fieldPath()); }
 
 void JsonFieldReader::wrong(const char* expected) {
   fail(std::string("expected ") + expected + ", found " + jsonTypeName(value_));

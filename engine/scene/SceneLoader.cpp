@@ -119,7 +119,8 @@ void SceneLoader::applyObjectKeys(GameObject& go, const json& j, LoadContext& ct
   auto readPose = [&](const char* key, auto apply) {
     auto it = j.find(key);
     if (it == j.end()) return;
-    JsonFieldReader r(*it, ctx, where + ", component \"Transform\"", key, *this);
+    const std::string poseWhere = where + ", component \"Transform\"";
+    JsonFieldReader r(*it, ctx, poseWhere, key, *this);
     apply(r);
   };
   readPose("position", [&](FieldReader& r) {
@@ -149,11 +150,11 @@ void SceneLoader::applyObjectKeys(GameObject& go, const json& j, LoadContext& ct
 
 void SceneLoader::addComponent(GameObject& go, const json& c, LoadContext& ctx,
                                const std::string& objectPath) {
-  const std::string where = "object " + inQuotes(objectPath);
-  if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-    failAt(ctx, where, "each component needs a \"type\"");
-  const std::string typeName = c["type"].get<std::string>();
-  const std::string cwhere = where + ", component " + inQuotes(typeName);
+  auto typeIt = c.is_object() ? c.find("type") : c.end();
+  if (!c.is_object() || typeIt == c.end() || !typeIt->is_string())
+    failAt(ctx, "object " + inQuotes(objectPath), "each component needs a \"type\"");
+  const std::string& typeName = typeIt->get_ref<const std::string&>();
+  const std::string cwhere = "object " + inQuotes(objectPath) + ", component " + inQuotes(typeName);
   if (typeName == "Transform")
     failAt(ctx, cwhere, "set the pose with the object's position, rotation and scale");
   const ComponentType* type = ComponentRegistry::instance().find(typeName);
