@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Objects.h"
@@ -120,7 +121,13 @@ class ComponentRegistry {
   std::vector<const ComponentType*> all() const;
 
  private:
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
   std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> types_;
+  // Scene loading looks a type up for every component it reads.
+  std::unordered_map<std::string_view, const ComponentType*, NameHash, std::equal_to<>> byName_;
   std::map<const std::type_info*, const ComponentType*> byTypeId_;
 };
 

@@ -44,13 +44,14 @@ ComponentType& ComponentRegistry::add(std::string name) {
   if (!slot) {
     slot = std::make_unique<ComponentType>();
     slot->name = std::move(name);
+    byName_[slot->name] = slot.get();
   }
   return *slot;
 }
 
 const ComponentType* ComponentRegistry::find(std::string_view name) const {
-  auto it = types_.find(name);
-  return it == types_.end() ? nullptr : it->second.get();
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second;
 }
 
 const ComponentType* ComponentRegistry::findByTypeId(const std::type_info& id) const {

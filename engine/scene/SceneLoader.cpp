@@ -1,6 +1,6 @@
 #include "engine/scene/SceneLoader.h"
 
-#include <set>
+#include <string_view>
 
 #include "engine/core/Access.h"
 #include "engine/core/Engine.h"
@@ -21,11 +21,13 @@ void failAt(const LoadContext& ctx, const std::string& where, const std::string&
 
 namespace {
 
-const std::set<std::string>& objectKeys() {
-  static const std::set<std::string> keys{"name",     "tag",      "layer",    "active",
-                                          "position", "rotation", "scale",    "components",
-                                          "children", "template", "overrides"};
-  return keys;
+bool isObjectKey(std::string_view k) {
+  static constexpr std::string_view keys[] = {"name",     "tag",      "layer",    "active",
+                                              "position", "rotation", "scale",    "components",
+                                              "children", "template", "overrides"};
+  for (std::string_view key : keys)
+    if (k == key) return true;
+  return false;
 }
 
 }  // namespace
@@ -64,7 +66,7 @@ GameObject& SceneLoader::buildObject(const json& j, LoadContext& ctx, Transform*
     failAt(ctx, where, "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
   if (!j.is_object()) failAt(ctx, where, "expected an object {...}");
   for (auto& [k, v] : j.items())
-    if (!objectKeys().count(k)) failAt(ctx, where, "unknown key " + inQuotes(k));
+    if (!isObjectKey(k)) failAt(ctx, where, "unknown key " + inQuotes(k));
 
   GameObject* goPtr = nullptr;
   RefMarks marks{ctx.refs.size(), ctx.sceneRefs.size()};

@@ -15,16 +15,16 @@ namespace rm::engine {
 using nlohmann::json;
 
 std::string SceneLoader::templateNameProblem(const std::string& name) {
-  const std::string prefix = "bad template name " + inQuotes(name) + ": ";
-  if (name.empty()) return prefix + "it is empty";
-  if (name.front() == '/') return prefix + "names are relative to assets/templates (no leading \"/\")";
+  auto problem = [&name](const char* what) { return "bad template name " + inQuotes(name) + ": " + what; };
+  if (name.empty()) return problem("it is empty");
+  if (name.front() == '/') return problem("names are relative to assets/templates (no leading \"/\")");
   for (char c : name) {
     bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
               c == '-' || c == '.' || c == '/';
-    if (!ok) return prefix + "use letters, digits, \"_\", \"-\", \".\" and \"/\" only";
+    if (!ok) return problem("use letters, digits, \"_\", \"-\", \".\" and \"/\" only");
   }
-  if (name.find("..") != std::string::npos) return prefix + "\"..\" is not allowed";
-  if (name.back() == '/' || name.find("//") != std::string::npos) return prefix + "empty folder name";
+  if (name.find("..") != std::string::npos) return problem("\"..\" is not allowed");
+  if (name.back() == '/' || name.find("//") != std::string::npos) return problem("empty folder name");
   return {};
 }
 
@@ -72,17 +72,17 @@ SceneLoader::StagedTemplate SceneLoader::buildTemplate(const std::string& name) 
 
 GameObject& SceneLoader::stageTemplate(const std::string& name, LoadContext& outer, const std::string& where,
                                        const std::string& instancePath, int depth) {
-  const std::string here = where + " (template " + inQuotes(name) + ")";
-  if (std::string problem = templateNameProblem(name); !problem.empty()) failAt(outer, here, problem);
+  auto here = [&] { return where + " (template " + inQuotes(name) + ")"; };
+  if (std::string problem = templateNameProblem(name); !problem.empty()) failAt(outer, here(), problem);
   if (std::find(templateChain_.begin(), templateChain_.end(), name) != templateChain_.end()) {
     std::string chain;
     for (auto it = std::find(templateChain_.begin(), templateChain_.end(), name); it != templateChain_.end();
          ++it)
       chain += *it + " -> ";
-    failAt(outer, here, "template " + inQuotes(name) + " includes itself: " + chain + name);
+    failAt(outer, here(), "template " + inQuotes(name) + " includes itself: " + chain + name);
   }
   if (templateChain_.size() >= static_cast<size_t>(kMaxTemplateDepth))
-    failAt(outer, here, "templates nest deeper than " + std::to_string(kMaxTemplateDepth) + " levels");
+    failAt(outer, here(), "templates nest deeper than " + std::to_string(kMaxTemplateDepth) + " levels");
   if (!templateExists(name)) failAt(outer, where, "no template " + inQuotes(name) + " in assets/templates");
 
   std::string label;
