@@ -403,6 +403,7 @@ void Renderer::submit(const Model& model, const Mat4& world, int layer, bool cas
 }
 
 void Renderer::addCamera(const Camera& camera) { impl_->cameras.push_back(camera); }
+void Renderer::setBeforeDraw(std::function<void()> hook) { impl_->beforeDraw = std::move(hook); }
 UiPainter& Renderer::ui() { return *impl_->painter; }
 const FrameStats& Renderer::stats() const { return impl_->stats; }
 
@@ -549,6 +550,7 @@ void Renderer::Impl::discardDepth(bool offscreen) {
 
 void Renderer::endFrame() {
   Impl& s = *impl_;
+  if (s.beforeDraw) s.beforeDraw();
   std::stable_sort(s.cameras.begin(), s.cameras.end(),
                    [](const Camera& a, const Camera& b) { return a.depth < b.depth; });
   s.stats.cameras = static_cast<int>(s.cameras.size());

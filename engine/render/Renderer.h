@@ -3,9 +3,11 @@
 // instanced draws. Needs a current GL context (see window/Window.h); no GL in this header.
 //
 // A frame:  beginFrame(w, h); submit(...) items; addCamera(...) cameras; ui().rect/text/...;
-//           endFrame();  then optionally readPixels()/screenshot(), then the window swaps.
+//           endFrame();  then optionally readPixels()/screenshot(), then the window swaps (at once,
+//           or from the before-draw hook at the start of the next endFrame).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +118,11 @@ class Renderer {
   UiPainter& ui();
   void endFrame();
   const FrameStats& stats() const;
+  // Called at the start of every endFrame, before the frame draws anything. A window that swaps
+  // here, rather than straight after endFrame, shows each frame once the next one's game update is
+  // done: a software rasterizer's threads finish a frame while the game makes the next, where a
+  // swap straight away would have the game wait for them (the swap waits for all drawing sent).
+  void setBeforeDraw(std::function<void()> hook);
   // Blocks until the GPU has finished the frame (benchmarks; the game never needs it).
   void finish();
 

@@ -141,6 +141,7 @@ struct Renderer::Impl {
   std::string shaderHeader;  // gl::shaderHeader(gles)
 
   // frame
+  std::function<void()> beforeDraw;
   int frameWidth = 0, frameHeight = 0;
   std::vector<DrawItem> items;
   std::vector<Camera> cameras;

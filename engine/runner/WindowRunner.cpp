@@ -83,6 +83,33 @@ std::string openSession(Session& s, const CliOptions& o, bool hidden) {
   return problem;
 }
 
+// Shows each frame at the start of the next one's drawing (see Renderer::setBeforeDraw), so the
+// rasterizer finishes a frame while the game updates the next. Whatever is left is shown when the
+// run ends.
+class LateSwap {
+ public:
+  LateSwap(window::Window& win, gfx::Renderer& renderer) : win_(win), renderer_(renderer) {
+    renderer_.setBeforeDraw([this] { show(); });
+  }
+  ~LateSwap() {
+    renderer_.setBeforeDraw(nullptr);
+    show();
+  }
+  LateSwap(const LateSwap&) = delete;
+  LateSwap& operator=(const LateSwap&) = delete;
+  void drawn() { unshown_ = true; }
+  void show() {
+    if (!unshown_) return;
+    unshown_ = false;
+    win_.swapBuffers();
+  }
+
+ private:
+  window::Window& win_;
+  gfx::Renderer& renderer_;
+  bool unshown_ = false;
+};
+
 Vec2 pointerScale(const window::Window& w) {
   if (w.width() <= 0 || w.height() <= 0) return {1, 1};
   return {static_cast<float>(w.drawableWidth()) / w.width(),
@@ -132,6 +159,7 @@ int play(Session& s, const CliOptions& o, std::optional<Script> script, bool hid
   auto due = [&] {
     return (o.frames >= 0 && frame >= o.frames) || (o.seconds >= 0 && elapsed >= o.seconds - 1e-9);
   };
+  LateSwap swap(win, *s.renderer);
   while (!due() && !host.device->quitRequested()) {
     if (!pump(win, input, textOn)) break;
     if (input.minimized() && !hidden) {
@@ -151,6 +179,7 @@ int play(Session& s, const CliOptions& o, std::optional<Script> script, bool hid
     last = now;
     const float dt = fixedFrames ? static_cast<float>(o.frameTime) : clamp(real, 0.0f, kMaxFrameTime);
     host.frame(dt);
+    swap.drawn();
     ++frame;
     elapsed += dt;
     if (due() && !o.screenshot.empty()) {
@@ -160,9 +189,12 @@ int play(Session& s, const CliOptions& o, std::optional<Script> script, bool hid
       }
       shot = true;
     }
-    win.swapBuffers();
-    if (frame == 1) window::startupMark("first frame");
+    if (frame == 1) {
+      swap.show();  // start-up ends with a picture on screen
+      window::startupMark("first frame");
+    }
   }
+  swap.show();
   host.shutdown();
   if (runner && runner->failed()) {
     std::fprintf(stderr, "rescue: %s\n", runner->failure().c_str());
@@ -190,18 +222,26 @@ int bench(Session& s, const CliOptions& o, bool hidden) {
   WindowInput input(host);
   bool textOn = false;
   bool alive = true;
-  // Game time runs in fixed frames so every level sees the same frames of the same scene.
+  // Game time runs in fixed frames so every level sees the same frames of the same scene. Frames
+  // are swapped as in play, late, and a frame's time runs from its start to the next one's; the
+  // last frame of a run is waited for, so its drawing counts too.
   std::vector<double> frameMs;
+  LateSwap swap(win, *s.renderer);
   auto run = [&](long long n) {
     frameMs.clear();
+    auto start = SteadyClock::now();
     for (long long i = 0; i < n && alive; ++i) {
-      const auto start = SteadyClock::now();
       alive = pump(win, input, textOn);
       input.beforeFrame();
       host.frame(static_cast<float>(o.frameTime));
-      host.render->waitForGpu();
-      win.swapBuffers();
-      frameMs.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
+      swap.drawn();
+      if (i + 1 == n) {
+        swap.show();
+        host.render->waitForGpu();
+      }
+      const auto end = SteadyClock::now();
+      frameMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+      start = end;
     }
   };
   for (int level = 0; level <= 2 && alive; ++level) {

@@ -685,3 +685,24 @@ TEST_F(GlTest, ScreenshotWritesAPngOfTheFrame) {
   EXPECT_EQ(back.at(120, kHeight - 70), (Rgba8{0, 0, 255, 255}));
   EXPECT_EQ(back.at(10, 10), (Rgba8{0, 0, 0, 255}));
 }
+
+TEST_F(GlTest, TheBeforeDrawHookSeesTheLastFrameWholeOncePerFrame) {
+  // A window that swaps from the hook must still find the last frame in the back buffer there.
+  r().setQuality(0);  // the scene is drawn offscreen and scaled, the window cleared apart from it
+  r().beginFrame(kWidth, kHeight);
+  r().ui().rect({0, 0, float(kWidth), float(kHeight)}, Color::red());
+  r().endFrame();
+  std::vector<Image> seen;
+  r().setBeforeDraw([&] { seen.push_back(r().readPixels()); });
+  Camera blue = frontCamera();
+  blue.background = Color::blue();
+  r().beginFrame(kWidth, kHeight);
+  r().addCamera(blue);
+  r().endFrame();
+  r().setBeforeDraw(nullptr);
+  ASSERT_EQ(r().lastGlError(), "");
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(at(seen[0], 5, 5), (Rgba8{255, 0, 0, 255}));
+  EXPECT_EQ(at(seen[0], kWidth - 5, kHeight - 5), (Rgba8{255, 0, 0, 255}));
+  EXPECT_EQ(at(frame(), 5, 5), (Rgba8{0, 0, 255, 255}));
+}
