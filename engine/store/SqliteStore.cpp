@@ -102,6 +102,7 @@ void SqliteStore::setString(std::string_view key, std::string_view value) {
 // ---- saving -------------------------------------------------------------------------
 
 void SqliteStore::setLockWaitMs(int ms) {
+  lockWaitMs_ = ms;
   if (db_ != nullptr) sqlite3_busy_timeout(db_, ms);
 }
 
@@ -136,7 +137,19 @@ int SqliteStore::onCommit(void* self) {
 }
 
 void SqliteStore::flush() {
-  if (dirty_.empty() || db_ == nullptr) return;
+  if (dirty_.empty()) return;
+  if (replacing_) {
+    std::string why;
+    if (!openReplacement(why)) {
+      if (!flushFailing_) {
+        log_.error("store: could not save to " + file_.string() + " (" + why +
+                   "); changes stay in memory and saving is retried");
+      }
+      flushFailing_ = true;
+      return;
+    }
+  }
+  if (db_ == nullptr) return;
   bool ok = stepDone(begin_);
   for (size_t i = 0; ok && i < dirty_.size(); ++i) {
     const Node& node = *dirty_[i];

@@ -11,7 +11,11 @@
 // A trigger resets the sum to NULL when a build without checksums writes a row; NULL is not
 // checked, so stores from before the checksums, and rows such builds wrote, still load.
 //
-// A file that is not such a database is moved aside (never deleted) and the store starts empty.
+// A file that is not such a database is moved aside (never deleted) and the store starts empty;
+// its new file is made by the first flush that has something to save (the move has shown the
+// directory can be written). If another copy of the game has made one by then, this store writes
+// its own changes into it and loads none of that copy's values over them, as if that copy had
+// started on the file this store would have made.
 // A store that can be read but not written is loaded and kept in memory (with a warning); if the
 // directory cannot be used at all, the store keeps working in memory only. A read-only store
 // (Access::ReadOnly, for inspecting) never creates, moves or repairs anything; it only logs.
@@ -76,7 +80,7 @@ class SqliteStore final : public Store {
   // Transactions SQLite actually committed for flushes (counted by a commit hook).
   int transactionsCommitted() const { return commits_; }
   // False when the store could not use its directory and keeps everything in memory.
-  bool persistent() const { return db_ != nullptr; }
+  bool persistent() const { return db_ != nullptr || replacing_; }
   const std::filesystem::path& file() const { return file_; }
 
  private:
@@ -109,7 +113,9 @@ class SqliteStore final : public Store {
   OpenResult loadRows(std::string& reason, std::vector<std::string>& corrupt);
   void dropRows(const std::vector<std::string>& keys, bool writable);
   bool prepareStatements(std::string& reason);
+  bool setAside(std::filesystem::path& aside, std::error_code& ec);
   void moveAside(const std::string& reason);
+  bool openReplacement(std::string& reason);
   void close();
   static int onCommit(void* self);
 
@@ -129,6 +135,8 @@ class SqliteStore final : public Store {
   std::vector<Node*> dirty_;
   int commits_ = 0;
   bool flushFailing_ = false;  // logs a failing disk once, not on every timed save
+  bool replacing_ = false;     // a damaged file was moved aside; the first flush makes the new one
+  int lockWaitMs_ = 2000;
 };
 
 }  // namespace rm

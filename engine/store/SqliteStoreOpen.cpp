@@ -138,7 +138,7 @@ SqliteStore::OpenResult SqliteStore::tryOpen(std::string& reason, bool writable)
   if (rc != SQLITE_OK) return classify(rc, reason);
   sqlite3_extended_result_codes(db_, 1);
   // Another copy of the game may be mid-commit; wait for it rather than give up on saving.
-  sqlite3_busy_timeout(db_, 2000);
+  sqlite3_busy_timeout(db_, lockWaitMs_);
 
   bool fresh = empty;
   std::vector<std::string> corrupt;
@@ -423,10 +423,8 @@ std::filesystem::path SqliteStore::asideName(const std::filesystem::path& file, 
   return name;
 }
 
-void SqliteStore::moveAside(const std::string& reason) {
-  const std::string what = "store: " + file_.string() + " is damaged (" + reason + ")";
-  std::filesystem::path aside = asideName(file_, std::time(nullptr));
-  std::error_code ec;
+bool SqliteStore::setAside(std::filesystem::path& aside, std::error_code& ec) {
+  aside = asideName(file_, std::time(nullptr));
   std::filesystem::rename(file_, aside, ec);
   // The journals go along under names SQLite pairs with the moved file, so a later look at the
   // damaged copy sees what it saw. A stale journal left here would be replayed into the new file.
@@ -434,21 +432,46 @@ void SqliteStore::moveAside(const std::string& reason) {
     std::filesystem::path from = file_.string() + sidecar;
     if (!ec && std::filesystem::exists(from)) std::filesystem::rename(from, aside.string() + sidecar, ec);
   }
-  if (ec) {
+  if (ec) return false;
+  std::filesystem::remove(file_.string() + "-shm", ec);
+  return true;
+}
+
+void SqliteStore::moveAside(const std::string& reason) {
+  const std::string what = "store: " + file_.string() + " is damaged (" + reason + ")";
+  std::filesystem::path aside;
+  std::error_code ec;
+  if (!setAside(aside, ec)) {
     log_.error(what + " and could not be moved aside (" + ec.message() +
                "); keeping saved state in memory only");
     return;
   }
-  std::filesystem::remove(file_.string() + "-shm", ec);
-  std::string again;
-  if (tryOpen(again) != OpenResult::Ok) {
-    close();
-    values_.clear();
-    log_.error(what + "; moved aside to " + aside.string() + ", but a new store cannot be made (" + again +
-               "); keeping saved state in memory only");
-    return;
-  }
+  replacing_ = true;
   log_.error(what + "; moved aside to " + aside.string() + ", starting from an empty store");
+}
+
+// The new file for a store whose damaged one was moved aside. Whatever the open loads (rows
+// another copy of the game saved meanwhile) is dropped: the values in memory are this store's.
+bool SqliteStore::openReplacement(std::string& reason) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    reason.clear();
+    decltype(values_) mine;
+    mine.swap(values_);  // swapping keeps the nodes, so dirty_ still points at them
+    const OpenResult result = tryOpen(reason);
+    if (result != OpenResult::Ok) close();
+    values_.swap(mine);
+    if (result == OpenResult::Ok) {
+      replacing_ = false;
+      return true;
+    }
+    if (result != OpenResult::Damaged) return false;
+    // Something else wrote a damaged file there meanwhile: it goes aside too.
+    std::filesystem::path aside;
+    std::error_code ec;
+    if (!setAside(aside, ec)) return false;
+    log_.error("store: " + file_.string() + " is damaged (" + reason + "); moved aside to " + aside.string());
+  }
+  return false;
 }
 
 }  // namespace rm

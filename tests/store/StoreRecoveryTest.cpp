@@ -128,6 +128,76 @@ TEST(SqliteStore, DamagedFileIsMovedAsideIntactAndTheStoreStartsEmpty) {
   }
 }
 
+// The new file for a moved-aside store is made by its first save. A second copy of the game that
+// starts in between makes its own; the first copy then saves into it without taking that copy's
+// values over its own unsaved ones, and a file damaged again meanwhile goes aside as well.
+TEST(SqliteStore, StoreStartedAfterDamageSavesBesideASecondCopy) {
+  test::TempDir dir;
+  const auto file = dir / "store.db";
+  writeBytes(file, "coins=1500\n");
+  QuietLog log;
+  {
+    SqliteStore first(dir.path(), log);
+    ASSERT_EQ(log.errorCount(), 1);
+    EXPECT_TRUE(first.persistent());
+    first.setInt("coins", 7);
+
+    {
+      QuietLog other;
+      SqliteStore second(dir.path(), other);
+      EXPECT_EQ(other.errorCount(), 0);
+      EXPECT_TRUE(second.entries().empty());
+      second.setInt("coins", 5);
+      second.setString("car", "Jeep");
+    }
+    first.setInt("level", 2);
+    first.flush();
+    EXPECT_FALSE(first.hasUnsavedChanges());
+    EXPECT_EQ(describe(first), "coins=int:7;level=int:2;");
+    EXPECT_EQ(log.errorCount(), 1);
+    {
+      QuietLog again;
+      EXPECT_EQ(describe(SqliteStore(dir.path(), again)), "car=text:Jeep;coins=int:7;level=int:2;");
+    }
+  }
+
+  // Damaged again, and once more before the first save of the copy that set it aside.
+  writeBytes(file, "garbage");
+  SqliteStore later(dir.path(), log);
+  ASSERT_EQ(log.errorCount(), 2);
+  writeBytes(file, "garbage again");
+  later.setInt("coins", 9);
+  later.flush();
+  EXPECT_FALSE(later.hasUnsavedChanges());
+  EXPECT_EQ(log.errorCount(), 3);
+  EXPECT_EQ(asideFiles(dir.path()).size(), 3u);
+  QuietLog last;
+  EXPECT_EQ(describe(SqliteStore(dir.path(), last)), "coins=int:9;");
+  EXPECT_EQ(last.errorCount(), 0);
+}
+
+// When the first save cannot make the new file, the changes stay in memory, the failure is
+// reported once, and a later save makes it.
+TEST(SqliteStore, StoreStartedAfterDamageRetriesMakingItsFile) {
+  test::TempDir dir;
+  const auto file = dir / "store.db";
+  writeBytes(file, "coins=1500\n");
+  QuietLog log;
+  SqliteStore store(dir.path(), log);
+  std::filesystem::create_directory(file);
+  store.setInt("coins", 3);
+  store.flush();
+  store.flush();
+  EXPECT_EQ(log.errorCount(), 2);
+  EXPECT_TRUE(log.contains("store: could not save to " + file.string()));
+  EXPECT_TRUE(store.hasUnsavedChanges());
+  std::filesystem::remove(file);
+  store.flush();
+  EXPECT_FALSE(store.hasUnsavedChanges());
+  QuietLog again;
+  EXPECT_EQ(describe(SqliteStore(dir.path(), again)), "coins=int:3;");
+}
+
 TEST(SqliteStore, AsideNameIsUtcStampedAndNeverReusesAName) {
   test::TempDir dir;
   const auto file = dir / "store.db";
