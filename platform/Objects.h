@@ -245,9 +245,11 @@ class Transform final : public Component {
   }
 
   // ---- world pose ----
-  Vec3 position() const;
+  // Worked out from the parents on first use and kept until this transform or one of its parents
+  // moves or is reparented.
+  Vec3 position() const { return (cached_ & kCachedPosition) ? worldPosition_ : cachePosition(); }
   void setPosition(Vec3 world);
-  Quat rotation() const;
+  Quat rotation() const { return (cached_ & kCachedRotation) ? worldRotation_ : cacheRotation(); }
   void setRotation(Quat world);
   Vec3 eulerAngles() const { return rotation().eulerAngles(); }
   void setEulerAngles(Vec3 deg) { setRotation(Quat::euler(deg)); }
@@ -268,7 +270,7 @@ class Transform final : public Component {
   void lookAt(const Transform& target, Vec3 worldUp = Vec3::up()) { lookAt(target.position(), worldUp); }
 
   // ---- conversions ----
-  Mat4 localToWorldMatrix() const;
+  Mat4 localToWorldMatrix() const { return (cached_ & kCachedMatrix) ? world_ : cacheMatrix(); }
   Mat4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
   Vec3 transformPoint(Vec3 local) const { return localToWorldMatrix().multiplyPoint3x4(local); }
   Vec3 inverseTransformPoint(Vec3 world) const { return worldToLocalMatrix().multiplyPoint3x4(world); }
@@ -300,13 +302,31 @@ class Transform final : public Component {
  private:
   friend class engine::Access;
   void detachChild(Transform* child);
-  void touch() { ++version_; }
+  void touch() {
+    ++version_;
+    forgetWorld();
+  }
+  // Drops the kept world pose of this transform and its descendants. A transform keeps a world
+  // pose only while its parent keeps one, so the walk stops at a branch that keeps none.
+  void forgetWorld() {
+    if (cached_) forgetWorldBelow();
+  }
+  void forgetWorldBelow();
+  Mat4 cacheMatrix() const;
+  Quat cacheRotation() const;
+  Vec3 cachePosition() const;
+
+  static constexpr uint8_t kCachedMatrix = 1, kCachedRotation = 2, kCachedPosition = 4;
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   uint32_t version_ = 0;
+  mutable uint8_t cached_ = 0;  // which of the world values below are current
+  mutable Vec3 worldPosition_{};
+  mutable Quat worldRotation_{};
+  mutable Mat4 world_{};
 };
 
 // ---- template definitions ----

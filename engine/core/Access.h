@@ -53,7 +53,10 @@ class Access {
   static void detachChild(Transform& parent, Transform* child) { parent.detachChild(child); }
   static void detachAllChildren(Transform& parent) { parent.children_.clear(); }
   static void appendChild(Transform& parent, Transform* child) { parent.children_.push_back(child); }
-  static void setParentPointer(Transform& t, Transform* parent) { t.parent_ = parent; }
+  static void setParentPointer(Transform& t, Transform* parent) {
+    t.parent_ = parent;
+    t.forgetWorld();
+  }
   static std::vector<GameObject*>& roots(Scene& scene) { return scene.roots_; }
   static void setProgress(LoadOperation& op, float p) { op.progress_ = p; }
   static void setDone(LoadOperation& op) {

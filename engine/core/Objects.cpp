@@ -88,15 +88,35 @@ void setSceneRecursive(Transform& t, Scene* scene) {
 }
 }  // namespace
 
-Vec3 Transform::position() const {
-  return parent_ ? parent_->localToWorldMatrix().multiplyPoint3x4(localPosition_) : localPosition_;
+// Each value is the one the parent chain gives, worked out exactly as before it was kept, so a
+// kept pose and a fresh one agree to the bit.
+Vec3 Transform::cachePosition() const {
+  worldPosition_ = parent_ ? parent_->localToWorldMatrix().multiplyPoint3x4(localPosition_) : localPosition_;
+  cached_ |= kCachedPosition;
+  return worldPosition_;
+}
+
+Quat Transform::cacheRotation() const {
+  worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+  cached_ |= kCachedRotation;
+  return worldRotation_;
+}
+
+Mat4 Transform::cacheMatrix() const {
+  Mat4 local = Mat4::trs(localPosition_, localRotation_, localScale_);
+  world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+  cached_ |= kCachedMatrix;
+  return world_;
+}
+
+void Transform::forgetWorldBelow() {
+  cached_ = 0;
+  for (Transform* c : children_) c->forgetWorld();
 }
 
 void Transform::setPosition(Vec3 world) {
   setLocalPosition(parent_ ? parent_->worldToLocalMatrix().multiplyPoint3x4(world) : world);
 }
-
-Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
 void Transform::setRotation(Quat world) {
   setLocalRotation(parent_ ? parent_->rotation().inverse() * world : world);
@@ -111,11 +131,6 @@ Vec3 Transform::lossyScale() const {
   Vec3 s = localScale_;
   for (Transform* t = parent_; t; t = t->parent_) s = Vec3::scale(s, t->localScale_);
   return s;
-}
-
-Mat4 Transform::localToWorldMatrix() const {
-  Mat4 local = Mat4::trs(localPosition_, localRotation_, localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
 }
 
 void Transform::translate(Vec3 delta, Space space) {
@@ -164,6 +179,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     roots.erase(std::remove(roots.begin(), roots.end(), &go), roots.end());
   }
   parent_ = parent;
+  forgetWorld();
   if (parent_) {
     parent_->children_.push_back(this);
     setSceneRecursive(*this, parent_->gameObject().scene());

@@ -1,6 +1,9 @@
 // Scene objects: transforms and hierarchy, component lookup, tags, removal, the error boundary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "engine/scene/SceneManager.h"
 #include "platform/Game.h"
 #include "support/TestGame.h"
@@ -57,6 +60,87 @@ TEST(Objects, TransformsCombineThroughTheHierarchy) {
   expectNear(a.forward(), {0, 0, -1});
   a.rotate(Vec3::up(), 90.0f, Space::World);
   expectNear(a.forward(), {-1, 0, 0});
+}
+
+// The world pose a transform keeps must be the one its parent chain gives at that moment. The
+// fresh one is composed here from the local poses; kept and fresh must agree to the bit after
+// every change above a transform, with every pose read (and so kept) before the change.
+namespace {
+Mat4 freshMatrix(const Transform& t) {
+  Mat4 local = Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
+  return t.parent() ? freshMatrix(*t.parent()) * local : local;
+}
+Quat freshRotation(const Transform& t) {
+  return t.parent() ? freshRotation(*t.parent()) * t.localRotation() : t.localRotation();
+}
+Vec3 freshPosition(const Transform& t) {
+  return t.parent() ? freshMatrix(*t.parent()).multiplyPoint3x4(t.localPosition()) : t.localPosition();
+}
+}  // namespace
+
+TEST(Objects, KeptWorldPosesFollowEveryChangeAbove) {
+  test::TestGame game(
+      {{"S", R"({"objects": [
+      {"name": "Root", "position": [10, 0, 0], "rotation": [0, 90, 0], "scale": [2, 2, 2],
+       "children": [{"name": "Mid", "position": [0, 1, 3], "rotation": [30, 0, 0],
+                     "children": [{"name": "Leaf", "position": [1, 0, 0]}]}]},
+      {"name": "Other", "position": [-5, 2, 0], "rotation": [0, 0, 45]}]})"}},
+      {}, {{"Pod", R"({"object": {"name": "Pod", "children": [{"name": "Tip", "position": [0, 0, 2]}]}})"}});
+  ASSERT_TRUE(game.start("S"));
+  engine::SceneManager& scenes = game.host->engine.sceneManager();
+  auto t = [&](const char* path) -> Transform& { return game.find(path)->transform(); };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const std::vector<Step> steps = {
+      {"root moved",
+       [&] {
+         t("Root").setLocalPosition({3, 4, 5});
+       }},
+      {"middle turned", [&] { t("Root/Mid").rotate(Vec3::up(), 40.0f); }},
+      {"root scaled",
+       [&] {
+         t("Root").setLocalScale({1, 3, 1});
+       }},
+      {"leaf placed in world space",
+       [&] {
+         t("Root/Mid/Leaf").setPosition({7, 7, 7});
+       }},
+      {"leaf reparented, keeping its pose", [&] { t("Root/Mid/Leaf").setParent(&t("Other")); }},
+      {"old parent moved",
+       [&] {
+         t("Root/Mid").setLocalPosition({0, -2, 0});
+       }},
+      {"new parent turned", [&] { t("Other").rotate(Vec3::forward(), 20.0f, Space::World); }},
+      {"reparented in place", [&] { t("Other/Leaf").setParent(&t("Root/Mid"), false); }},
+      {"instance under the middle",
+       [&] {
+         scenes.instantiate(TemplateRef{"Pod"}, {1, 1, 1}, Quat::euler(0, 10, 0), &t("Root/Mid"));
+       }},
+      {"grandparent of the instance moved",
+       [&] {
+         t("Root").setPositionAndRotation({0, 9, 0}, Quat{});
+       }},
+      {"back to the scene's roots", [&] { t("Root/Mid").setParent(nullptr); }},
+  };
+  for (const Step& step : steps) {
+    for (GameObject* g : scenes.allObjects()) {
+      g->transform().position();  // every pose kept before the change
+      g->transform().rotation();
+      g->transform().localToWorldMatrix();
+    }
+    step.change();
+    for (GameObject* g : scenes.allObjects()) {
+      const Transform& x = g->transform();
+      SCOPED_TRACE(std::string(step.what) + ": " + g->path());
+      EXPECT_EQ(x.position(), freshPosition(x));
+      EXPECT_EQ(x.rotation(), freshRotation(x));
+      const Mat4 kept = x.localToWorldMatrix(), fresh = freshMatrix(x);
+      EXPECT_TRUE(std::equal(std::begin(kept.m), std::end(kept.m), std::begin(fresh.m)));
+    }
+  }
+  EXPECT_NE(game.find("Mid/Pod/Tip"), nullptr);
 }
 
 TEST(Objects, ComponentLookupIsDepthFirstAndSkipsInactive) {
