@@ -64,6 +64,10 @@ class Walker final : public Component {
   float fleeRadius = 6.0f;   // m
   float runSpeed = 4.0f;     // m/s
   float fleeSeconds = 2.5f;
+  // Its object's volumes only sense what it flees from: beyond this distance (on the ground plane)
+  // of every `fleeTag` object they are out of the physics world, back once one is within it (0:
+  // always in). A quarter more keeps them in while the object hovers at the edge.
+  float fullBodyDistance = 0.0f;  // m
   // True when it moved in the last frame.
   bool isMoving() const { return moving_; }
   bool isRunning() const { return runLeft_ > 0.0f; }
@@ -74,6 +78,7 @@ class Walker final : public Component {
   // Something it fears is at `from` (the crowd system looks, once a frame, before it walks).
   void startle(Vec3 from);
   bool moving_ = false;
+  bool bodiless_ = false;  // its object's bodies are out of the physics world
   float runLeft_ = 0.0f;
   Ref<PathFollower> follower_;  // kept by the crowd system as components come and go
 };
@@ -101,6 +106,12 @@ class WalkAnimation final : public Component {
 // along its heading (at most `acceleration`, which also holds it on course) and turns towards the
 // lane's current point. The body's drag works against the pull, so drag 100 all but stops it.
 // An open lane ends with the car braking to a halt at its last point.
+//
+// Far from the player a car needs no physics: beyond `fullBodyDistance` (on the ground plane) of
+// every active object tagged `fullBodyTag`, it drives its lane on its own at the same pace and
+// turns, upright at its height over the lane, with its rigid body and the volumes it carries out
+// of the physics world. Within that distance they are back, the body moving as the car was. A
+// quarter more keeps it whole while the player hovers at the edge. An empty tag: always whole.
 class TrafficCar final : public Component {
  public:
   Ref<Waypoints> lane;
@@ -109,11 +120,31 @@ class TrafficCar final : public Component {
   float acceleration = 10.0f;  // m/s^2
   float turnSpeed = 90.0f;     // degrees per second
   float reachDistance = 2.0f;
+  std::string fullBodyTag;
+  float fullBodyDistance = 80.0f;  // m
+
+  // True while it drives without its body.
+  bool isBodiless() const { return bodiless_; }
 
  private:
   friend class engine::Access;
-  void steer(float dt);
+  // What the lane asks for now: the speed along its heading and the turn, in degrees per second.
+  struct Aim {
+    float speed = 0.0f;
+    float yawRate = 0.0f;
+  };
+  Aim aim(Vec3 at, Vec3 heading);
+  void steer(float dt);   // with its body: the pull goes into the next physics step
+  void cruise(float dt);  // without: it moves itself
+  float laneHeight(Vec3 at) const;
+  // Into and out of bodiless driving, carrying the motion over.
+  void leaveBody();
+  void takeBody();
   Ref<Rigidbody> body_;
+  bool bodiless_ = false;
+  Vec3 velocity_;           // bodiless: on the ground plane
+  float yawRate_ = 0.0f;    // bodiless: degrees per second
+  float aboveLane_ = 0.0f;  // bodiless: its height over the lane
 };
 
 }  // namespace rm

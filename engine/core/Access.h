@@ -102,13 +102,15 @@ class Access {
   static void step(PathFollower& f, float) { f.update(); }
   static void step(Walker& w, float dt) { w.walk(dt); }
   static void step(WalkAnimation& a, float) { a.update(); }
-  static void step(TrafficCar& c, float dt) { c.steer(dt); }
+  static void step(TrafficCar& c, float dt) { c.bodiless_ ? c.cruise(dt) : c.steer(dt); }
   // What the crowd system wires up as components come and go.
   static Ref<PathFollower>& follower(Walker& w) { return w.follower_; }
   static void startle(Walker& w, Vec3 from) { w.startle(from); }
   static Ref<Walker>& walker(WalkAnimation& a) { return a.walker_; }
   static Ref<Animator>& animator(WalkAnimation& a) { return a.animator_; }
   static Ref<Rigidbody>& body(TrafficCar& c) { return c.body_; }
+  static bool& bodiless(Walker& w) { return w.bodiless_; }
+  static void setBodiless(TrafficCar& c, bool bodiless) { bodiless ? c.leaveBody() : c.takeBody(); }
 };
 
 }  // namespace rm::engine

@@ -1,14 +1,72 @@
 #include "engine/crowds/CrowdSystem.h"
 
+#include <algorithm>
+#include <limits>
+
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/scene/SceneManager.h"
 #include "platform/Animation.h"
 #include "platform/Physics.h"
 
 namespace rm::engine {
 
+namespace {
+// Bodies left out come back within the distance, and go once a quarter beyond it.
+constexpr float kKeepFor = 1.25f * 1.25f;
+}  // namespace
+
 void CrowdSystem::activationChanged(Component& c, bool active) {
   const bool partner = dynamic_cast<Rigidbody*>(&c) || dynamic_cast<Animator*>(&c);
   if (track(c, active) || partner) relink(c.gameObject());
+  // A walker or car that stops (knocked down, parked, gone) gives its object its bodies back.
+  if (active) return;
+  if (auto* w = dynamic_cast<Walker*>(&c); w && Access::bodiless(*w)) {
+    Access::bodiless(*w) = false;
+    setDormant(w->gameObject(), false);
+  } else if (auto* car = dynamic_cast<TrafficCar*>(&c); car && car->isBodiless()) {
+    setDormant(car->gameObject(), false);
+    Access::setBodiless(*car, false);
+  }
+}
+
+void CrowdSystem::setDormant(GameObject& go, bool dormant) {
+  if (!physics_) physics_ = &dynamic_cast<PhysicsSystem&>(engine_.physics());
+  physics_->setDormant(go, dormant);
+}
+
+void CrowdSystem::fixedStep(float dt) {
+  active<TrafficCar>().each([&](TrafficCar& car) {
+    guardedStep(engine_, car, "steer", [&] {
+      placeCar(car);
+      Access::step(car, dt);
+    });
+  });
+}
+
+void CrowdSystem::placeCar(TrafficCar& car) {
+  bool far = false;
+  if (!car.fullBodyTag.empty()) {
+    const Threats* t = threatsFor(car.fullBodyTag);
+    if (!t) return;  // not looked for yet: it stays as it is until the next look
+    const float reach = car.fullBodyDistance * car.fullBodyDistance * (car.isBodiless() ? 1.0f : kKeepFor);
+    far = nearest(*t, car.transform().position()) > reach;
+  }
+  if (far == car.isBodiless()) return;
+  if (far) {
+    Access::setBodiless(car, true);  // reads the body's motion before it goes
+    setDormant(car.gameObject(), true);
+  } else {
+    setDormant(car.gameObject(), false);
+    Access::setBodiless(car, false);
+  }
+}
+
+void CrowdSystem::placeWalker(Walker& w, float nearestSq) {
+  const float reach = w.fullBodyDistance * w.fullBodyDistance * (Access::bodiless(w) ? 1.0f : kKeepFor);
+  const bool far = w.fullBodyDistance > 0.0f && nearestSq > reach;
+  if (far == Access::bodiless(w)) return;
+  Access::bodiless(w) = far;
+  setDormant(w.gameObject(), far);
 }
 
 void CrowdSystem::relink(GameObject& go) {
@@ -49,9 +107,8 @@ void CrowdSystem::lookForThreats(float dt) {
   if (rescan) {
     sinceScan_ = 0.0f;
     threats_.clear();
-    active<Walker>().each([&](Walker& w) {
-      if (!w.fleeTag.empty() && !threatsFor(w.fleeTag)) threats_.push_back({w.fleeTag, {}, {}});
-    });
+    active<Walker>().each([&](Walker& w) { want(w.fleeTag); });
+    active<TrafficCar>().each([&](TrafficCar& c) { want(c.fullBodyTag); });
     for (Threats& t : threats_)
       for (GameObject* g : engine_.sceneManager().findAllWithTag(t.tag)) t.objects.emplace_back(g);
   }
@@ -63,18 +120,36 @@ void CrowdSystem::lookForThreats(float dt) {
   }
 }
 
+void CrowdSystem::want(const std::string& tag) {
+  if (!tag.empty() && !threatsFor(tag)) threats_.push_back({tag, {}, {}});
+}
+
+float CrowdSystem::nearest(const Threats& t, Vec3 at) {
+  float best = std::numeric_limits<float>::infinity();
+  for (const Vec3& p : t.at) {
+    const float dx = p.x - at.x, dz = p.z - at.z;
+    best = std::min(best, dx * dx + dz * dz);
+  }
+  return best;
+}
+
 void CrowdSystem::frighten(Walker& w) {
   const Threats* t = threatsFor(w.fleeTag);
   if (!t) return;  // became active since the last look: it is counted at the next
   const Vec3 at = w.transform().position();
   const float reach = w.fleeRadius * w.fleeRadius;
+  float closest = std::numeric_limits<float>::infinity();
   for (const Vec3& p : t->at) {
     const float dx = p.x - at.x, dz = p.z - at.z;
-    if (dx * dx + dz * dz <= reach) {
+    const float d = dx * dx + dz * dz;
+    if (d <= reach) {
       Access::startle(w, p);
-      return;
+      closest = d;
+      break;
     }
+    closest = std::min(closest, d);
   }
+  placeWalker(w, closest);
 }
 
 }  // namespace rm::engine

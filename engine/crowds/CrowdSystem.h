@@ -11,22 +11,30 @@
 
 namespace rm::engine {
 
+class PhysicsSystem;
+
 class CrowdSystem final : public ComponentSystem<PathFollower, Walker, WalkAnimation, TrafficCar> {
  public:
   using ComponentSystem::ComponentSystem;
-  void fixedStep(float dt) override { stepAll<TrafficCar>(dt, "steer"); }
+  void fixedStep(float dt) override;
   void frame(float dt) override;
   void activationChanged(Component& c, bool active) override;
   void componentRemoved(Component& c) override { activationChanged(c, false); }
 
  private:
+  // Takes an object's bodies out of the physics world or brings them back.
+  void setDormant(GameObject& go, bool dormant);
+  // Whether a car far from the player drives without its body, and a walker's volumes are out.
+  void placeCar(TrafficCar& car);
+  void placeWalker(Walker& w, float nearest);
+
   // Points the crowd components of an object at their partners there (walker -> path follower,
   // walk animation -> walker and animator, car -> rigid body).
   void relink(GameObject& go);
 
-  // What frightens walkers: the objects of each tag that walkers flee from. The scene is searched
-  // for them every kRescan seconds (a vehicle appears when its level starts); their positions are
-  // read every frame.
+  // What frightens walkers, and what traffic keeps its bodies near: the objects of each tag that
+  // walkers flee from and cars wait for. The scene is searched for them every kRescan seconds (a
+  // vehicle appears when its level starts); their positions are read every frame.
   struct Threats {
     std::string tag;
     std::vector<Ref<GameObject>> objects;
@@ -34,10 +42,14 @@ class CrowdSystem final : public ComponentSystem<PathFollower, Walker, WalkAnima
   };
   static constexpr float kRescan = 0.5f;
   Threats* threatsFor(const std::string& tag);
+  void want(const std::string& tag);
+  // The squared distance on the ground plane from `at` to the nearest of them.
+  static float nearest(const Threats& t, Vec3 at);
   void lookForThreats(float dt);
   void frighten(Walker& w);
   std::vector<Threats> threats_;
   float sinceScan_ = kRescan;
+  PhysicsSystem* physics_ = nullptr;  // found when first needed
 };
 
 }  // namespace rm::engine

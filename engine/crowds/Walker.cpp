@@ -65,4 +65,5 @@ RM_COMPONENT(Walker) {
   t.field("fleeRadius", &Walker::fleeRadius);
   t.field("runSpeed", &Walker::runSpeed);
   t.field("fleeSeconds", &Walker::fleeSeconds);
+  t.field("fullBodyDistance", &Walker::fullBodyDistance);
 }

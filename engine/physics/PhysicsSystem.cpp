@@ -156,6 +156,25 @@ void PhysicsSystem::drop(Link* link) {
   }
 }
 
+bool PhysicsSystem::underDormant(const Component& c) const {
+  if (dormant_.empty()) return false;
+  for (const Transform* t = &c.transform(); t; t = t->parent())
+    if (dormant_.contains(t->gameObject().instanceId())) return true;
+  return false;
+}
+
+void PhysicsSystem::setDormant(GameObject& root, bool dormant) {
+  if (dormant ? !dormant_.insert(root.instanceId()).second : dormant_.erase(root.instanceId()) == 0) return;
+  for (Component* c : root.getComponentsInChildren<Component>(true)) {
+    if (!dynamic_cast<Collider*>(c) && !dynamic_cast<Rigidbody*>(c) && !dynamic_cast<FixedJoint*>(c))
+      continue;
+    if (dormant)
+      drop(linkOwnedBy(*c));
+    else
+      markDirty(*c);
+  }
+}
+
 void PhysicsSystem::build(Component& owner) {
   auto link = std::make_unique<Link>();
   link->system = this;
@@ -240,14 +259,14 @@ void PhysicsSystem::rebuild() {
     }
   }
   for (Component* c : seen) {
-    if (!c->isActiveAndEnabled() || dynamic_cast<FixedJoint*>(c)) continue;
+    if (!c->isActiveAndEnabled() || dynamic_cast<FixedJoint*>(c) || underDormant(*c)) continue;
     if (auto* col = dynamic_cast<Collider*>(c); col && !standsAlone(*col) && rigidbodyOf(*col)) continue;
     build(*c);
   }
   // Joints last, once both bodies exist.
   for (Component* c : seen) {
     auto* joint = dynamic_cast<FixedJoint*>(c);
-    if (!joint || !joint->isActiveAndEnabled()) continue;
+    if (!joint || !joint->isActiveAndEnabled() || underDormant(*joint)) continue;
     Rigidbody* own = joint->gameObject().getComponent<Rigidbody>();
     Rigidbody* other = joint->connectedBody.get();
     if (!own || !other || !bodyOf(*own) || !bodyOf(*other)) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -53,12 +54,19 @@ class PhysicsSystem final : public System, public Physics {
   // frame (a projectile just spawned) takes forces and velocities at once instead of losing them.
   void buildPending() { rebuild(); }
 
+  // Takes the bodies of an object and of everything under it out of the world, or brings them back
+  // at the objects' poses as they are then (rigid bodies at rest: the caller gives back their
+  // motion). While out they cost nothing, touch nothing and report nothing; components that come
+  // and go under the object meanwhile get their bodies when it is brought back.
+  void setDormant(GameObject& root, bool dormant);
+
  private:
   void markDirty(Component& c);
   void rebuild();
   void build(Component& owner);
   void drop(Link* link);
   Link* linkOwnedBy(const Component& c) const;
+  bool underDormant(const Component& c) const;
   void dispatch(const physics::ContactEvent& e);
   void fireTriggerEvents(Ref<GameObject>& zone, Ref<GameObject>& entering);
   Rigidbody* rigidbodyOf(const Collider& c) const;
@@ -72,6 +80,7 @@ class PhysicsSystem final : public System, public Physics {
   std::unordered_map<const Component*, Link*> byOwner_;
   std::vector<Ref<Component>> dirty_;
   std::vector<std::unique_ptr<physics::JointId>> joints_;
+  std::unordered_set<int> dormant_;  // instance ids of the objects whose bodies are out
 };
 
 }  // namespace rm::engine

@@ -94,3 +94,48 @@ TEST(TrafficCar, WithoutALaneOrAtTheEndOfAnOpenOneItHalts) {
   EXPECT_EQ(car.index, 4);
   EXPECT_LT(flatSpeed(game.component<Rigidbody>("Car")), 0.01f);
 }
+
+// Two cars on the same lane 100 m apart: one always with its body, one far from the player and
+// driving without it. Bodiless, it goes round as the other does; near the player it has its body.
+TEST(TrafficCar, FarFromThePlayerItDrivesItsLaneWithoutItsBodyAsItWouldWithIt) {
+  std::string text = scene(R"("lane": "Lane", "speed": 8)");
+  text.resize(text.size() - 2);
+  text += R"(,
+    {"name": "Lane2", "position": [100, 0, 0],
+     "components": [{"type": "Waypoints", "points": ["Lane2/P0", "Lane2/P1", "Lane2/P2", "Lane2/P3"]}],
+     "children": [{"name": "P0", "position": [0, 0, 30]}, {"name": "P1", "position": [30, 0, 30]},
+                  {"name": "P2", "position": [30, 0, 0]}, {"name": "P3", "position": [0, 0, 0]}]},
+    {"name": "Far", "position": [100, 0.5, 0], "components": [{"type": "Rigidbody", "mass": 1000},
+      {"type": "BoxCollider", "size": [2, 1, 4]},
+      {"type": "TrafficCar", "lane": "Lane2", "speed": 8, "fullBodyTag": "Player", "fullBodyDistance": 40}]},
+    {"name": "Player", "tag": "Player", "position": [100, 0, -300]}]})";
+  test::TestGame game("S", text);
+  ASSERT_TRUE(game.start("S"));
+  auto& far = game.component<TrafficCar>("Far");
+  const Transform& whole = game.find("Car")->transform();
+  const Transform& bodiless = game.find("Far")->transform();
+  float apart = 0.0f, worst = 0.0f;
+  for (int i = 0; i < 1000; ++i) {  // 20 s, round more than once
+    game.frames(1, kDt);
+    apart = std::max(apart, Vec3::distance(whole.position() + Vec3{100, 0, 0}, bodiless.position()));
+    worst = std::max(worst, offLane(bodiless.position() - Vec3{100, 0, 0}));
+  }
+  EXPECT_TRUE(far.isBodiless());
+  EXPECT_EQ(far.index, game.component<TrafficCar>("Car").index);
+  // Ground friction holds the other back a little as it pulls away from each corner.
+  EXPECT_LT(apart, 8.0f) << "the same pace and turns as with its body";
+  EXPECT_LT(worst, 6.0f);
+  EXPECT_NEAR(bodiless.position().y, 0.5f, 0.01f) << "at its height over the lane";
+  EXPECT_GT(bodiless.up().y, 0.999f);
+  EXPECT_EQ(game.component<Rigidbody>("Far").velocity().sqrLength(), 0.0f) << "no body to move";
+
+  const Vec3 before = bodiless.position();
+  game.frames(1, kDt);
+  const float pace = Vec3::distance(before, bodiless.position()) / kDt;
+  game.find("Player")->transform().setPosition(bodiless.position() + Vec3{0, 0, 10});
+  game.frames(2, kDt);
+  EXPECT_FALSE(far.isBodiless());
+  EXPECT_NEAR(flatSpeed(game.component<Rigidbody>("Far")), pace, 0.5f) << "its body moving as it was";
+  game.frames(500, kDt);
+  EXPECT_LT(offLane(bodiless.position() - Vec3{100, 0, 0}), 6.0f) << "and on round its lane";
+}

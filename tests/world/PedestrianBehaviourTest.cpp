@@ -183,3 +183,19 @@ TEST(PedestrianBehaviour, AScriptedPersonWalksToTheirMarkerOnce) {
     EXPECT_NEAR(diver.eulerAngles().y, c.yawAtTheEnd, 1e-3f) << c.what;
   }
 }
+
+TEST(PedestrianBehaviour, AWalkerFarFromTheVehicleHasNoVolumeInThePhysicsWorldUntilItComesNear) {
+  WorldScene s(street(pedestrian()));
+  ASSERT_TRUE(s.loaded) << s.errors();
+  s.frames(3);
+  const size_t far = s.host->physics.world().bodyCount();
+  for (const float z : {-20.0f, -34.0f}) {  // within 30 m; then within the quarter more it keeps it for
+    s.place("Player", {0, 0, z});
+    s.frames(3);
+    EXPECT_EQ(s.host->physics.world().bodyCount(), far + 1) << "the vehicle at " << -z << " m";
+  }
+  s.place("Player", {0, 0, -40});
+  s.frames(3);
+  EXPECT_EQ(s.host->physics.world().bodyCount(), far);
+  EXPECT_TRUE(s.component<Walker>("Man").isMoving()) << "it walks on all the while";
+}

@@ -101,3 +101,27 @@ TEST(TrafficBehaviour, EachCutInHonksFromTheStart) {
   EXPECT_TRUE(horn.isPlaying());
   EXPECT_LT(horn.time(), 0.05);
 }
+
+TEST(TrafficBehaviour, ACarThatDroveFarWithoutItsBodyBrakesAndCrashesAsThePlayerComesNear) {
+  WorldScene s(road());
+  ASSERT_TRUE(s.loaded) << s.errors();
+  s.place("Player", {-200, 0, 0});
+  s.seconds(3.0f);
+  ASSERT_TRUE(s.component<TrafficCar>("Car").isBodiless());
+  const Vec3 was = at(s);
+  s.seconds(1.0f);
+  EXPECT_NEAR(at(s).z - was.z, 8.0f, 0.5f) << "driving up its lane at its pace all the same";
+  EXPECT_NEAR(at(s).x, 0.0f, 0.1f);
+
+  s.place("Player", at(s) + Vec3{0, 0, 60});
+  s.frames(2);
+  ASSERT_FALSE(s.component<TrafficCar>("Car").isBodiless());
+  EXPECT_NEAR(speed(s), 8.0f, 0.5f) << "its body moving as it was";
+  s.place("Player", at(s) + Vec3{0, 0, 7.5f});
+  s.seconds(0.5f);
+  EXPECT_FLOAT_EQ(s.component<Rigidbody>("Car").drag(), 100.0f);
+  EXPECT_LT(speed(s), 0.3f) << "it stands on its brakes";
+  s.place("Player", at(s) + Vec3{0.4f, 0, 4.3f});
+  s.frames(3);
+  EXPECT_TRUE(s.component<AudioSource>("Car/Contact").isPlaying()) << "the crash";
+}
