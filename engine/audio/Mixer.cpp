@@ -1,8 +1,11 @@
 #include "engine/audio/Mixer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace rm::audio {
 
@@ -200,13 +203,57 @@ void Mixer::mix(float* out, int frames) {
   for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i] * master_, -1.0f, 1.0f);
 }
 
-// render()'s walk through the clip, step for step, so that positions come out the same.
+namespace {
+
+// The power of two that x is a whole multiple of (x = m * 2^result for an integer m).
+int lowestBit(double x) {
+  if (x == 0.0) return std::numeric_limits<int>::max();
+  int exp = 0;
+  const double m = std::frexp(std::fabs(x), &exp);
+  const auto whole = static_cast<uint64_t>(std::ldexp(m, 53));
+  return exp - 53 + std::countr_zero(whole);
+}
+
+// True when every sum render() forms on its way from pos (pos, pos + step, ... below n + step,
+// and the guesses at a run's length below n + 2 steps) is a whole multiple of one power of two
+// under 2^53 times it, so each addition is exact and a jump of k steps lands on the very value k
+// additions would. A float pitch over a clip at the mixer's rate always qualifies.
+bool stepsAreExact(double pos, double step, int n) {
+  if (!(step > 0.0) || !std::isfinite(step) || !std::isfinite(pos) || pos < 0.0) return false;
+  const int bit = std::min({lowestBit(pos), lowestBit(step), 0});  // n is whole
+  return std::max(pos, n + 2.0 * step) < std::ldexp(1.0, 53 + bit);
+}
+
+}  // namespace
+
+// render()'s walk through the clip, with positions that come out the same: by whole runs of steps
+// between the clip's ends when that is exact, step for step otherwise.
 bool Mixer::skip(Voice& v, const Source& src, bool loop, int frames) {
   const AudioClip* c = clip(v.clip);
   if (!c || c->frames() == 0) return false;
   const int n = c->frames();
   const double step = static_cast<double>(src.pitch) * c->sampleRate / rate_;
   double pos = v.pos;
+  if (stepsAreExact(pos, step, n)) {
+    for (int f = 0; f < frames;) {
+      if (pos >= n) {
+        if (!loop) {
+          v.pos = pos;
+          return false;
+        }
+        pos = std::fmod(pos, static_cast<double>(n));
+      }
+      // Steps until the position reaches the end again (at least this one).
+      int64_t k = std::max<int64_t>(1, static_cast<int64_t>(std::ceil((n - pos) / step)));
+      while (k > 1 && pos + static_cast<double>(k - 1) * step >= n) --k;
+      while (pos + static_cast<double>(k) * step < n) ++k;
+      const int run = static_cast<int>(std::min<int64_t>(k, frames - f));
+      pos += static_cast<double>(run) * step;
+      f += run;
+    }
+    v.pos = pos;
+    return true;
+  }
   for (int f = 0; f < frames; ++f) {
     if (pos >= n) {
       if (!loop) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/Mixer.h"
 #include "engine/audio/Synth.h"
 
 using namespace rm::audio;
@@ -197,6 +198,55 @@ TEST_F(SilentAudio, ManySmallStepsAddUpToTheElapsedTime) {
   audio->play(s);
   for (int i = 0; i < 600; ++i) audio->advance(1.0 / 600.0);  // 1/600 s is not a whole frame count
   EXPECT_NEAR(audio->time(s), 1.0, 1.0 / kRate * 2);
+}
+
+// The silent device moves the voices on without mixing; a sound card mixes. Both must leave every
+// voice at the very same position and end it in the same slice, whatever the pitch, the clip's
+// rate, a start in the middle of a clip, a loop or a one-shot over it.
+TEST(Mixer, SilentAdvanceKeepsTheSoundCardsPositions) {
+  struct Case {
+    float pitch;
+    int clipRate;
+    bool loop;
+    double startSeconds;  // < 0: played from the start
+  };
+  const Case cases[] = {
+      {1.0f, kRate, false, -1},   {1.0f, kRate, true, -1},     {1.2f, kRate, true, -1},
+      {0.37f, kRate, false, -1},  {2.0f, kRate, true, 0.0101}, {1.2f, 44100, true, -1},
+      {0.5f, 22050, false, -1},   {1.0f, kRate, true, 1e-7},   {0.0f, kRate, true, -1},
+      {1.7f, kRate, false, 0.01}, {1.0f, 44100, false, 0.013},
+  };
+  const int slices[] = {512, 288, 7, 1, 800, 512, 511, 3};
+  for (const Case& c : cases) {
+    auto setUp = [&](Mixer& m) {
+      AudioClip clip;
+      clip.sampleRate = c.clipRate;
+      clip.samples.assign(1001, 0.1f);  // an odd length: wraps land between frames
+      const ClipId id = m.addClip(std::move(clip));
+      const SourceId s = m.createSource();
+      m.setClip(s, id);
+      m.setPitch(s, c.pitch);
+      m.setLoop(s, c.loop);
+      m.play(s);
+      if (c.startSeconds >= 0) m.setTime(s, c.startSeconds);
+      m.playOneShot(s, id, 0.5f);
+      return s;
+    };
+    Mixer card, silent;
+    const SourceId a = setUp(card), b = setUp(silent);
+    std::vector<float> out;
+    for (int round = 0; round < 12; ++round)
+      for (int frames : slices) {
+        out.resize(2 * static_cast<size_t>(frames));
+        card.mix(out.data(), frames);
+        silent.advance(frames);
+        SCOPED_TRACE("pitch " + std::to_string(c.pitch) + ", clip rate " + std::to_string(c.clipRate) +
+                     (c.loop ? ", looping" : "") + ", round " + std::to_string(round));
+        ASSERT_EQ(card.time(a), silent.time(b));
+        ASSERT_EQ(card.isPlaying(a), silent.isPlaying(b));
+        ASSERT_EQ(card.activeVoices(), silent.activeVoices());
+      }
+  }
 }
 
 TEST(Synth, LoopingClipsCloseWithoutAClick) {
