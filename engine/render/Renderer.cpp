@@ -35,19 +35,35 @@ void SceneTarget::release() {
   if (fbo) glDeleteFramebuffers(1, &fbo);
   if (color) glDeleteRenderbuffers(1, &color);
   if (depth) glDeleteRenderbuffers(1, &depth);
-  fbo = color = depth = 0;
+  if (texture) glDeleteTextures(1, &texture);
+  fbo = color = depth = texture = 0;
   width = height = samples = 0;
 }
 
-bool SceneTarget::ensure(int w, int h, int s) {
-  if (fbo && w == width && h == height && s == samples) return true;
+bool SceneTarget::ensure(int w, int h, int s, bool asTexture) {
+  asTexture = asTexture && s == 0;
+  if (fbo && w == width && h == height && s == samples && (texture != 0) == asTexture) return true;
   release();
   glGenFramebuffers(1, &fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glGenRenderbuffers(1, &color);
-  glBindRenderbuffer(GL_RENDERBUFFER, color);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, w, h);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+  if (asTexture) {
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    // An unsized format with BGRA data: the driver keeps the texels in that order, the window's.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  } else {
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+  }
   glGenRenderbuffers(1, &depth);
   glBindRenderbuffer(GL_RENDERBUFFER, depth);
   glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH_COMPONENT24, w, h);
@@ -506,6 +522,36 @@ void Renderer::Impl::clearUncovered(const ScenePicture& frame) {
   }
 }
 
+// The scaled scene onto the window as a textured rectangle rather than a blit: software GL draws a
+// plain copy of a texture in the window's byte order markedly faster than its blit, which made the
+// enlargement about a third of a quality-0 frame's CPU. Nearest sampling at pixel centres picks the
+// very pixels the unfiltered blit does.
+bool Renderer::Impl::copyScene(const std::array<int, 4>& keep) {
+  gl::Program* p = program("copy", {}, shaders::kCopyVertex, shaders::kCopyFragment);
+  if (!p) return false;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(keep[0], keep[1], keep[2] - keep[0], keep[3] - keep[1]);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glUseProgram(p->id());
+  p->set("uTex", 0);
+  const float fw = static_cast<float>(frameWidth), fh = static_cast<float>(frameHeight);
+  p->set("uSource", Vec4{keep[0] / fw, keep[1] / fh, keep[2] / fw, keep[3] / fh});
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, scene.texture);
+  glBindVertexArray(quadVao);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  ++stats.drawCalls;
+  glBindVertexArray(0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+  return true;
+}
+
 void Renderer::Impl::presentScene(const ScenePicture& frame) {
   const int sw = frame.width, sh = frame.height;
   GLuint src = scene.fbo;
@@ -529,10 +575,11 @@ void Renderer::Impl::presentScene(const ScenePicture& frame) {
   auto toScene = [](int v, int scene, int frame) {
     return static_cast<int>(static_cast<long>(v) * scene / frame);
   };
-  if (keep[2] > keep[0] && keep[3] > keep[1])
-    glBlitFramebuffer(toScene(keep[0], sw, frameWidth), toScene(keep[1], sh, frameHeight),
-                      toScene(keep[2], sw, frameWidth), toScene(keep[3], sh, frameHeight), keep[0], keep[1],
-                      keep[2], keep[3], GL_COLOR_BUFFER_BIT, nearest ? GL_NEAREST : GL_LINEAR);
+  if (keep[2] <= keep[0] || keep[3] <= keep[1]) return;
+  if (src == scene.fbo && scene.texture && nearest && copyScene(keep)) return;
+  glBlitFramebuffer(toScene(keep[0], sw, frameWidth), toScene(keep[1], sh, frameHeight),
+                    toScene(keep[2], sw, frameWidth), toScene(keep[3], sh, frameHeight), keep[0], keep[1],
+                    keep[2], keep[3], GL_COLOR_BUFFER_BIT, nearest ? GL_NEAREST : GL_LINEAR);
 }
 
 void Renderer::Impl::discardDepth(bool offscreen) {
@@ -571,7 +618,7 @@ void Renderer::endFrame() {
   const int sh = std::max(1, static_cast<int>(std::lround(s.frameHeight * scale)));
   ScenePicture frame;
   frame.offscreen = (sw != s.frameWidth || sh != s.frameHeight || s.quality.msaaSamples > 0) &&
-                    s.scene.ensure(sw, sh, s.quality.msaaSamples);
+                    s.scene.ensure(sw, sh, s.quality.msaaSamples, !s.gles && s.quality.nearestUpscale);
   frame.fbo = frame.offscreen ? s.scene.fbo : 0;
   frame.width = frame.offscreen ? sw : s.frameWidth;
   frame.height = frame.offscreen ? sh : s.frameHeight;

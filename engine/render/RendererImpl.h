@@ -80,9 +80,12 @@ struct CameraPass {
 // An offscreen colour + depth target the 3D scene renders into before it reaches the window.
 struct SceneTarget {
   GLuint fbo = 0, color = 0, depth = 0;
+  GLuint texture = 0;  // the colour as a texture instead of a renderbuffer (see ensure)
   int width = 0, height = 0, samples = 0;
   void release();
-  bool ensure(int w, int h, int samples);
+  // A colour texture in the window's own byte order (desktop GL, no multisampling): software GL
+  // copies such a texture onto the window on its fast path for plain copies.
+  bool ensure(int w, int h, int samples, bool texture = false);
 };
 
 // Where the frame's 3D picture is drawn: the window itself, or an offscreen target at the render
@@ -202,6 +205,7 @@ struct Renderer::Impl {
   size_t prepareCameraPasses(ScenePicture& frame);
   void clearUncovered(const ScenePicture& frame);
   void presentScene(const ScenePicture& frame);
+  bool copyScene(const std::array<int, 4>& keep);
   void discardDepth(bool offscreen);
 
   // ---- passes ----

@@ -343,6 +343,27 @@ precision mediump float;
 void main() {}
 )";
 
+static constexpr const char* kCopyVertexSrc = R"(
+layout(location = 0) in vec2 aPos;
+uniform vec4 uSource;  // x0, y0, x1, y1 of the texture
+out vec2 vUv;
+void main() {
+  vUv = mix(uSource.xy, uSource.zw, aPos * 0.5 + 0.5);
+  gl_Position = vec4(aPos, 0.0, 1.0);
+}
+)";
+
+// Nothing but the lookup: software GL recognises the shader as a plain copy.
+static constexpr const char* kCopyFragmentSrc = R"(
+#ifdef GL_ES
+precision mediump float;
+#endif
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uTex;
+void main() { fragColor = texture(uTex, vUv); }
+)";
+
 static constexpr const char* kUiVertexSrc = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
@@ -399,6 +420,8 @@ const char* const kSkyBlendVertex = kSkyBlendVertexSrc;
 const char* const kSkyBlendFragment = kSkyBlendFragmentSrc;
 const char* const kDepthVertex = kDepthVertexSrc;
 const char* const kDepthFragment = kDepthFragmentSrc;
+const char* const kCopyVertex = kCopyVertexSrc;
+const char* const kCopyFragment = kCopyFragmentSrc;
 const char* const kUiVertex = kUiVertexSrc;
 const char* const kUiFragment = kUiFragmentSrc;
 

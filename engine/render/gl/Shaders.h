@@ -20,6 +20,8 @@ extern const char* const kSkyBlendVertex;  // one cube face of the cross-faded s
 extern const char* const kSkyBlendFragment;
 extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;
+extern const char* const kCopyVertex;  // a texture's rectangle onto the viewport, as it is
+extern const char* const kCopyFragment;
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
 
