@@ -312,6 +312,10 @@ class Transform final : public Component {
     if (cached_) forgetWorldBelow();
   }
   void forgetWorldBelow();
+  // Stamps a world pose that starts being kept: the same stamp means the same pose since.
+  void keep() const {
+    if (!cached_) keptSince_ = ++keptCount_;
+  }
   Mat4 cacheMatrix() const;
   Quat cacheRotation() const;
   Vec3 cachePosition() const;
@@ -324,6 +328,8 @@ class Transform final : public Component {
   std::vector<Transform*> children_;
   uint32_t version_ = 0;
   mutable uint8_t cached_ = 0;  // which of the world values below are current
+  mutable uint64_t keptSince_ = 0;
+  static inline uint64_t keptCount_ = 0;
   mutable Vec3 worldPosition_{};
   mutable Quat worldRotation_{};
   mutable Mat4 world_{};

@@ -57,6 +57,15 @@ class Access {
     t.parent_ = parent;
     t.forgetWorld();
   }
+  // Names the world pose a transform keeps (taking it first): while the same stamp comes back,
+  // neither the transform nor any parent has moved or been reparented.
+  static uint64_t worldPoseStamp(const Transform& t) {
+    if (!t.cached_) t.position();
+    return t.keptSince_;
+  }
+  static bool keepsWorldPose(const Transform& t, uint64_t stamp) {
+    return t.cached_ && t.keptSince_ == stamp;
+  }
   static std::vector<GameObject*>& roots(Scene& scene) { return scene.roots_; }
   static void setProgress(LoadOperation& op, float p) { op.progress_ = p; }
   static void setDone(LoadOperation& op) {

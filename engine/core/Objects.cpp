@@ -92,12 +92,14 @@ void setSceneRecursive(Transform& t, Scene* scene) {
 // kept pose and a fresh one agree to the bit.
 Vec3 Transform::cachePosition() const {
   worldPosition_ = parent_ ? parent_->localToWorldMatrix().multiplyPoint3x4(localPosition_) : localPosition_;
+  keep();
   cached_ |= kCachedPosition;
   return worldPosition_;
 }
 
 Quat Transform::cacheRotation() const {
   worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+  keep();
   cached_ |= kCachedRotation;
   return worldRotation_;
 }
@@ -105,6 +107,7 @@ Quat Transform::cacheRotation() const {
 Mat4 Transform::cacheMatrix() const {
   Mat4 local = Mat4::trs(localPosition_, localRotation_, localScale_);
   world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+  keep();
   cached_ |= kCachedMatrix;
   return world_;
 }

@@ -9,10 +9,10 @@ namespace rm {
 namespace {
 constexpr float kGravity = 9.81f;
 
-// A direction within `angle` degrees of +Z, and a start point on a disc of `radius` across it.
-void coneSample(Random& random, float angle, float radius, Vec3& dir, Vec3& offset) {
+// A direction within the cone whose half-angle has tangent t around +Z, and a start point on a
+// disc of `radius` across it.
+void coneSample(Random& random, float t, float radius, Vec3& dir, Vec3& offset) {
   const Vec2 spread = random.insideUnitCircle();
-  const float t = std::tan(clamp(angle, 0.0f, 89.0f) * kDeg2Rad);
   dir = Vec3{spread.x * t, spread.y * t, 1.0f}.normalized();
   const Vec2 base = random.insideUnitCircle();
   offset = Vec3{base.x * radius, base.y * radius, 0.0f};
@@ -56,12 +56,13 @@ void ParticleSystem::emit(int count) {
   const bool local = simulationSpace == SimulationSpace::Local;
   const Vec3 origin = transform().position();
   const Quat rotation = transform().rotation();
+  const float spread = std::tan(clamp(coneAngle, 0.0f, 89.0f) * kDeg2Rad);
   for (int i = 0; i < count; ++i) {
     Vec3 dir, offset;
     if (shape == EmitShape::Sphere)
       sphereSample(random, radius, dir, offset);
     else
-      coneSample(random, coneAngle, radius, dir, offset);
+      coneSample(random, spread, radius, dir, offset);
     Particle p;
     p.position = local ? offset : origin + rotation * offset;
     p.velocity = (local ? dir : rotation * dir) * startSpeed;

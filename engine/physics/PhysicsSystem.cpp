@@ -28,20 +28,6 @@ std::uint64_t groupOf(const Rigidbody& rb) { return static_cast<std::uint64_t>(r
 
 float maxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 
-void recordChain(const Transform& t, std::vector<std::pair<const Transform*, uint32_t>>& chain) {
-  chain.clear();
-  for (const Transform* p = &t; p; p = p->parent()) chain.emplace_back(p, p->version());
-}
-
-// True while the transform, its ancestors and their local poses are those recorded. Reparenting
-// bumps the version of the transform that moved, which is in both the old and the new chain.
-bool sameChain(const Transform& t, const std::vector<std::pair<const Transform*, uint32_t>>& chain) {
-  size_t i = 0;
-  for (const Transform* p = &t; p; p = p->parent(), ++i)
-    if (i == chain.size() || chain[i].first != p || chain[i].second != p->version()) return false;
-  return i == chain.size();
-}
-
 // The collider's shape, placed relative to `frame` (the body's transform).
 std::optional<ShapeDesc> shapeOf(const Collider& c, const Transform& frame) {
   const Transform& t = c.transform();
@@ -235,7 +221,7 @@ void PhysicsSystem::build(Component& owner) {
   }
   link->body = world_.createBody(d);
   link->synced = d.pose;
-  if (d.pose == worldPose(owner.transform())) recordChain(owner.transform(), link->chain);
+  if (d.pose == worldPose(owner.transform())) link->stamp = Access::worldPoseStamp(owner.transform());
   link->ownerKey = &owner;
   link->slot = links_.size();
   byOwner_[&owner] = link.get();
@@ -289,9 +275,9 @@ void PhysicsSystem::fixedStep(float dt) {
     if (const int layer = owner->gameObject().layer(); layer != world_.layer(l->body))
       world_.setLayer(l->body, layer);
     const Transform& t = owner->transform();
-    if (sameChain(t, l->chain)) continue;
+    if (Access::keepsWorldPose(t, l->stamp)) continue;
     Pose p = worldPose(t);
-    recordChain(t, l->chain);
+    l->stamp = Access::worldPoseStamp(t);
     if (near(p, l->synced)) continue;
     if (l->kinematic)
       world_.moveKinematic(l->body, p);
@@ -308,7 +294,7 @@ void PhysicsSystem::fixedStep(float dt) {
     Pose p = world_.pose(l->body);
     owner->transform().setPositionAndRotation(p.position, p.rotation);
     l->synced = worldPose(owner->transform());
-    recordChain(owner->transform(), l->chain);
+    l->stamp = Access::worldPoseStamp(owner->transform());
   }
 }
 

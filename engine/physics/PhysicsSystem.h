@@ -41,9 +41,9 @@ class PhysicsSystem final : public System, public Physics {
     Ref<Collider> primary;  // the collider reported to others
     physics::BodyId body;
     physics::Pose synced;  // the pose last written to or read from the transform
-    // The versions of the owner's transform and its ancestors when `synced` was taken: while none
-    // changed, the world pose is still `synced` and need not be worked out again.
-    std::vector<std::pair<const Transform*, uint32_t>> chain;
+    // The owner's kept world pose when `synced` was taken (0: none): while the transform still
+    // keeps it, nothing in its chain moved and the pose is still `synced`.
+    uint64_t stamp = 0;
     bool dynamic = false;
     bool kinematic = false;
     const Component* ownerKey = nullptr;  // the owner's address, the key of byOwner_

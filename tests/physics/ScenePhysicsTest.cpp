@@ -1,6 +1,8 @@
 // Physics through scene objects: bodies follow the world, contacts reach behaviours, rays and joints.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/Game.h"
 #include "support/TestGame.h"
 
@@ -101,6 +103,63 @@ TEST(ScenePhysics, HighDragHoldsABodyAndRaysRespectMasks) {
   ASSERT_TRUE(groundOnly);
   EXPECT_EQ(groundOnly->gameObject.get(), game.find("Ground"));
   EXPECT_FALSE(physics.raycast(ballAt + Vec3{0, 10, 0}, Vec3::down(), 5.0f)) << "beyond the maximum distance";
+}
+
+// Scenery follows its object when anything above it moves or it changes parents, and two bodies
+// on one object (a wall and the trigger volume around it) both follow.
+TEST(ScenePhysics, SceneryFollowsEveryMoveInItsChain) {
+  test::TestGame game("S", R"({"objects": [
+    {"name": "Base", "children": [{"name": "Arm", "children": [{"name": "Block", "components": [
+      {"type": "BoxCollider", "size": [1, 1, 1]}, {"type": "BoxCollider", "isTrigger": true, "size": [3, 3, 3]}]}]}]},
+    {"name": "Other", "position": [0, 0, 20]}]})");
+  ASSERT_TRUE(game.start("S"));
+  Physics& physics = game.engine().physics();
+  auto t = [&](const char* path) -> Transform& { return game.find(path)->transform(); };
+  GameObject* block = game.find("Base/Arm/Block");
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    Vec3 blockAt;
+  };
+  const Step steps[] = {
+      {"in place", [] {}, {0, 0, 0}},
+      {"base moved",
+       [&] {
+         t("Base").setLocalPosition({10, 0, 0});
+       },
+       {10, 0, 0}},
+      {"arm moved",
+       [&] {
+         t("Base/Arm").setLocalPosition({0, 0, 5});
+       },
+       {10, 0, 5}},
+      {"base turned", [&] { t("Base").setLocalRotation(Quat::euler(0, 90, 0)); }, {15, 0, 0}},
+      {"reparented in place", [&] { t("Base/Arm/Block").setParent(&t("Other"), false); }, {0, 0, 20}},
+      {"old parent moved",
+       [&] {
+         t("Base").setLocalPosition({-30, 0, 0});
+       },
+       {0, 0, 20}},
+      {"new parent moved",
+       [&] {
+         t("Other").setLocalPosition({4, 0, 20});
+       },
+       {4, 0, 20}},
+  };
+  for (const Step& step : steps) {
+    game.frames(1, 0.02f);  // every pose worked out and every body synced before the change
+    step.change();
+    game.frames(1, 0.02f);
+    SCOPED_TRACE(step.what);
+    const Vec3 above = step.blockAt + Vec3{0, 10, 0};
+    auto wall = physics.raycast(above, Vec3::down(), 20.0f);
+    ASSERT_TRUE(wall);
+    EXPECT_EQ(wall->gameObject.get(), block);
+    EXPECT_NEAR(wall->distance, 9.5f, 1e-3f);
+    auto zone = physics.raycast(above, Vec3::down(), 20.0f, 0xFFFFFFFFu, true);
+    ASSERT_TRUE(zone);
+    EXPECT_NEAR(zone->distance, 8.5f, 1e-3f);
+  }
 }
 
 TEST(ScenePhysics, FixedJointCarriesABody) {
