@@ -26,7 +26,10 @@ void AudioSource::pause() {
   if (auto* v = voiceOf(*this)) v->system->backend().pause(v->id);
 }
 void AudioSource::unpause() {
-  if (auto* v = voiceOf(*this)) v->system->backend().unpause(v->id);
+  if (auto* v = voiceOf(*this)) {
+    v->sync();
+    v->system->backend().unpause(v->id);
+  }
 }
 void AudioSource::stop() {
   if (auto* v = voiceOf(*this)) v->system->backend().stop(v->id);
@@ -127,8 +130,11 @@ void AudioSystem::componentRemoved(Component& c) {
 }
 
 void AudioSystem::frame(float) {
-  // Volume and pitch may be changed by behaviours at any time; the mixer follows once a frame.
-  for (auto& v : voices_) v->sync();
+  // Volume and pitch may be changed by behaviours at any time; the mixer follows once a frame
+  // for what is sounding. The rest are brought up to date as they start (a crowd's thousands of
+  // silent voices cost nothing).
+  for (auto& v : voices_)
+    if (audio_->isPlaying(v->id)) v->sync();
   audio_->advance(engine_.time().unscaledDeltaTime());
 }
 
