@@ -112,14 +112,12 @@ void MainMEnu::onStart() {
 
 void MainMEnu::onFrame() {
   name->text = store().getString("Name", "");
-  frontend::enableAll(ShowCharacter, false);
-  frontend::enableAll(showflage, false);
-  frontend::enableAll(showGender, false);
-  frontend::pictureFor(*this, ShowCharacter, store().getInt("Character", 0), "Character", warned_[0])
-      ->setEnabled(true);
-  frontend::pictureFor(*this, showflage, store().getInt("Flag", 0), "Flag", warned_[1])->setEnabled(true);
-  frontend::pictureFor(*this, showGender, store().getInt("Gender", 0), "Gender", warned_[2])
-      ->setEnabled(true);
+  frontend::showOnly(ShowCharacter, frontend::pictureFor(*this, ShowCharacter, store().getInt("Character", 0),
+                                                         "Character", warned_[0]));
+  frontend::showOnly(showflage,
+                     frontend::pictureFor(*this, showflage, store().getInt("Flag", 0), "Flag", warned_[1]));
+  frontend::showOnly(
+      showGender, frontend::pictureFor(*this, showGender, store().getInt("Gender", 0), "Gender", warned_[2]));
 }
 
 void MainMEnu::setQuality(int level) {

@@ -23,6 +23,11 @@ T& pictureFor(rm::Component& from, rm::Array<T>& row, int index, const char* key
 inline void enableAll(rm::Array<rm::Ref<rm::Image>>& row, bool enabled) {
   for (auto& image : row) image->setEnabled(enabled);
 }
+// Turns `chosen` on and the rest of its row off, leaving each picture alone when it already shows
+// as it should (each switch is a change every engine system hears about).
+inline void showOnly(rm::Array<rm::Ref<rm::Image>>& row, const rm::Ref<rm::Image>& chosen) {
+  for (auto& image : row) image->setEnabled(image.get() == chosen.get());
+}
 inline void activateAll(rm::Array<rm::Ref<rm::GameObject>>& row, bool active) {
   for (auto& object : row) object->setActive(active);
 }
