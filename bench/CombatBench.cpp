@@ -92,14 +92,21 @@ void combatFrames(benchmark::State& state, const Fight& fight) {
   std::string error;
   auto host = combat(fight, error);
   if (!error.empty()) state.SkipWithError(error.c_str());
+  // The count walks every object of the level, which leaves the caches full of scenery the next
+  // frame then has to fetch again (a fifth of the frame's time when counted after every frame): it
+  // samples one frame in 64.
+  constexpr int64_t kCountEvery = 64;
   long long projectiles = 0;
+  int64_t counted = 0, frame = 0;
   for (auto _ : state) {
     host->frame(1.0f / 60.0f);
+    if (frame++ % kCountEvery != 0) continue;
     state.PauseTiming();
     projectiles += alive(*host);
+    ++counted;
     state.ResumeTiming();
   }
-  state.counters["projectiles"] = static_cast<double>(projectiles) / std::max<int64_t>(1, state.iterations());
+  state.counters["projectiles"] = static_cast<double>(projectiles) / std::max<int64_t>(1, counted);
   state.counters["sim_speed"] = bench::simSpeed(state);
 }
 
