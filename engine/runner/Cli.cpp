@@ -72,6 +72,7 @@ std::string cliUsage() {
          "                        headless runs draw it in a hidden window\n"
          "  --bench-frames N      frames per second over N frames at each quality level\n"
          "  --bench-warmup N      frames played before each measurement (default 60)\n"
+         "  --bench-quality N     measure only quality level N (0..2)\n"
          "  --size WxH            window size in pixels (default 1280x720; 2340x1080 is a tall phone)\n"
          "  --gles                draw on an OpenGL ES 3.0 context instead of OpenGL 3.3 core\n"
          "                        (the environment variable RM_GLES=1 does the same)\n"
@@ -127,6 +128,15 @@ std::optional<CliOptions> parseCli(const std::vector<std::string>& args, std::st
       }
       o.width = static_cast<int>(w);
       o.height = static_cast<int>(h);
+    } else if (a == "--bench-quality") {
+      const std::string* v = value("a quality level");
+      if (!v) return std::nullopt;
+      long long n;
+      if (!toNumber(*v, n) || n < 0 || n > 2) {
+        error = "--bench-quality needs a quality level 0, 1 or 2, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.benchQuality = static_cast<int>(n);
     } else if (a == "--bench-frames" || a == "--bench-warmup") {
       const std::string* v = value("a whole number");
       if (!v) return std::nullopt;

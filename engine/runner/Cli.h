@@ -28,6 +28,7 @@ struct CliOptions {
   std::string remoteConfig;        // remote flags from this address or file instead of the build setting
   std::string screenshot;          // PNG of the last frame of a --frames / --seconds run
   long long benchFrames = 0;       // > 0: frames per second at each quality level, then exit
+  int benchQuality = -1;           // >= 0: only this quality level is measured
   long long benchWarmup = 60;      // frames played before each measurement (past an opening cutscene, say)
   bool gles = false;               // draw on an OpenGL ES 3.0 context (also RM_GLES=1)
   int width = 1280, height = 720;  // the window's (or hidden window's) size in pixels

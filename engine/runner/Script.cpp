@@ -243,6 +243,17 @@ void ScriptRunner::key(const std::string& name, bool down) {
   e.type = down ? window::EventType::KeyDown : window::EventType::KeyUp;
   e.name = name;
   devices_.handle(e);
+  if (down)
+    held_.insert(name);
+  else
+    held_.erase(name);
+}
+
+void ScriptRunner::releaseKeys() {
+  const std::set<std::string> held = std::move(held_);
+  for (const std::string& name : held) key(name, false);
+  held_.clear();
+  pendingKeyUp_.clear();
 }
 
 void ScriptRunner::pressKey(const std::string& name) {

@@ -58,6 +58,8 @@ class ScriptRunner {
   bool failed() const { return !failure_.empty(); }
   const std::string& failure() const { return failure_; }
   bool quitRequested() const { return quit_; }
+  // Lets go of every key the script still holds down (a run that ends mid-flight).
+  void releaseKeys();
 
   // ---- what the steps use (ScriptSteps.cpp) ----
   GameHost& host() { return host_; }
@@ -93,6 +95,7 @@ class ScriptRunner {
   Vec2 dragFrom_, dragBy_;
   bool tapping_ = false;
   std::string pendingKeyUp_;
+  std::set<std::string> held_;
   // A drive in progress.
   const ScriptStep* driveStep_ = nullptr;
   std::string drivePath_;

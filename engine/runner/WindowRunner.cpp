@@ -207,7 +207,7 @@ int play(Session& s, const CliOptions& o, std::optional<Script> script, bool hid
   return 0;
 }
 
-int bench(Session& s, const CliOptions& o, bool hidden) {
+int bench(Session& s, const CliOptions& o, const std::optional<Script>& script, bool hidden) {
   GameHost& host = *s.host;
   window::Window& win = *s.window;
   SceneManager& scenes = host.engine.sceneManager();
@@ -225,13 +225,23 @@ int bench(Session& s, const CliOptions& o, bool hidden) {
   // Game time runs in fixed frames so every level sees the same frames of the same scene. Frames
   // are swapped as in play, late, and a frame's time runs from its start to the next one's; the
   // last frame of a run is waited for, so its drawing counts too.
+  // A script (--play) drives every quality level's run from its start, warm-up included, so the
+  // frames measured are the same moment of the same flight or drive; once it ends, the keys it
+  // holds stay down until the level's run is over.
   std::vector<double> frameMs;
   LateSwap swap(win, *s.renderer);
+  std::optional<ScriptRunner> runner;
+  bool scriptRunning = false;
   auto run = [&](long long n) {
     frameMs.clear();
     auto start = SteadyClock::now();
     for (long long i = 0; i < n && alive; ++i) {
       alive = pump(win, input, textOn);
+      if (runner && scriptRunning) {
+        scriptRunning = runner->beforeFrame();
+        if (runner->failed()) alive = false;
+        if (!alive) break;
+      }
       input.beforeFrame();
       host.frame(static_cast<float>(o.frameTime));
       swap.drawn();
@@ -244,13 +254,20 @@ int bench(Session& s, const CliOptions& o, bool hidden) {
       start = end;
     }
   };
-  for (int level = 0; level <= 2 && alive; ++level) {
-    if (level > 0 && !host.start(scene)) return fail("cannot reload " + scene);
+  const int first = o.benchQuality >= 0 ? o.benchQuality : 0, last = o.benchQuality >= 0 ? o.benchQuality : 2;
+  for (int level = first; level <= last && alive; ++level) {
+    if (level > first && !host.start(scene)) return fail("cannot reload " + scene);
     host.render->holdQuality(level);
+    if (script) {
+      if (runner) runner->releaseKeys();
+      runner.emplace(host, input, *script, static_cast<float>(o.frameTime));
+      scriptRunning = true;
+    }
     run(o.benchWarmup);  // shaders, atlases and caches settle first (or the game moves on)
     const auto t0 = SteadyClock::now();
     const double cpu0 = processCpuMs();
     run(o.benchFrames);
+    if (runner && runner->failed()) break;
     const double seconds = std::chrono::duration<double>(SteadyClock::now() - t0).count();
     const double cpuPerFrame = (processCpuMs() - cpu0) / static_cast<double>(o.benchFrames);
     const gfx::FrameStats& st = host.render->stats();
@@ -268,6 +285,10 @@ int bench(Session& s, const CliOptions& o, bool hidden) {
   const long kb = peakMemoryKb();
   if (kb >= 0) std::printf("peak memory (VmHWM): %.1f MB\n", kb / 1024.0);
   host.shutdown();
+  if (runner && runner->failed()) {
+    std::fprintf(stderr, "rescue: %s\n", runner->failure().c_str());
+    return 1;
+  }
   return alive ? 0 : 1;
 }
 
@@ -317,7 +338,8 @@ int runWindowed(const CliOptions& o) {
     if (std::string problem = openSession(s, opts, hidden); !problem.empty())
       status = s.host ? failOnce(*s.host, problem) : fail(problem);
     else
-      status = opts.benchFrames > 0 ? bench(s, opts, hidden) : play(s, opts, std::move(script), hidden);
+      status =
+          opts.benchFrames > 0 ? bench(s, opts, script, hidden) : play(s, opts, std::move(script), hidden);
   }
   if (!ownStore.empty()) {
     std::error_code ignored;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
 
@@ -60,6 +61,7 @@ TEST(CliWindow, DrawnRunsRefuseWhatTheyCannotDo) {
       {"--headless" + shot + save, true, "--screenshot needs --frames N or --seconds S"},
       {"--bench-frames 0" + save, true, "--bench-frames needs a whole number >= 1"},
       {"--bench-frames 5 --bench-warmup -1" + save, true, "--bench-warmup needs a whole number >= 0"},
+      {"--bench-frames 5 --bench-quality 3" + save, true, "--bench-quality needs a quality level 0, 1 or 2"},
       {"--headless --frames 2" + shot + save, false,
        "--screenshot draws in a hidden window, which needs a display"},
       {"--headless --bench-frames 5" + save, false,
@@ -128,6 +130,34 @@ TEST(CliWindow, BenchmarkReportsEachQualityLevelAndPeakMemory) {
     unsetenv("XDG_DATA_HOME");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_FALSE(std::filesystem::exists(dir / "player")) << r.out;
+}
+
+// A benchmark that plays a script measures the same moment of it at every level it measures: the
+// script starts again with each one, and a step that goes wrong stops the run as in play.
+TEST(CliWindow, BenchmarkPlaysTheScriptForEachLevelItMeasures) {
+  if (!haveDisplay()) GTEST_SKIP() << "no display (the CTest run under xvfb-run has one)";
+  rm::test::TempDir dir;
+  const auto script = dir / "menu.play";
+  std::ofstream(script) << "wait 0.1\nclick NoSuchPanel/NoSuchButton\n";
+  const std::string args = "--headless --scene MainMenu --play " + script.string() + " --save-dir " +
+                           (dir / "save").string() + " --bench-frames 3 --bench-warmup ";
+  Outcome broken = runRescue(args + "10 --bench-quality 1");
+  EXPECT_EQ(broken.status, 1) << broken.out;
+  EXPECT_NE(broken.out.find("menu.play:2: click"), std::string::npos) << broken.out;
+  EXPECT_EQ(broken.out.find("quality 1: "), std::string::npos) << "a failed run is not measured\n"
+                                                               << broken.out;
+
+  Outcome one = runRescue(args + "2 --bench-quality 1");  // the step comes after the measured frames
+  EXPECT_EQ(one.status, 0) << one.out;
+  EXPECT_NE(one.out.find("quality 1: "), std::string::npos) << one.out;
+  EXPECT_EQ(one.out.find("quality 0: "), std::string::npos) << one.out;
+  EXPECT_EQ(one.out.find("quality 2: "), std::string::npos) << one.out;
+
+  std::ofstream(script) << "wait 0.1\n";
+  Outcome fine = runRescue(args + "0");
+  EXPECT_EQ(fine.status, 0) << fine.out;
+  for (const char* line : {"quality 0: ", "quality 1: ", "quality 2: "})
+    EXPECT_NE(fine.out.find(line), std::string::npos) << line << "\n" << fine.out;
 }
 
 TEST(CliWindow, EverySceneAndLevelDrawsOnOpenGlEs) {
