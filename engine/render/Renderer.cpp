@@ -497,6 +497,31 @@ size_t Renderer::Impl::prepareCameraPasses(ScenePicture& frame) {
   return passCount;
 }
 
+// A screen camera whose whole viewport a later camera clears again shows nothing of its own (a
+// cockpit view left on beneath the chase view): it is left out, with its culling, batches and
+// every pixel it would shade. Only whole clears count: a camera that clears depth only, or none,
+// draws over what is there.
+void Renderer::Impl::dropHiddenCameras() {
+  auto covers = [](const Camera& over, const Camera& under) {
+    const Rect a = pixelRect(under, 1.0f, 1.0f), b = pixelRect(over, 1.0f, 1.0f);
+    return b.x <= a.x && b.y <= a.y && b.x + b.width >= a.x + a.width && b.y + b.height >= a.y + a.height;
+  };
+  for (size_t i = 0; i < cameras.size();) {
+    bool hidden = false;
+    for (size_t j = i + 1; j < cameras.size() && !hidden && !cameras[i].target; ++j) {
+      const Camera& c = cameras[j];
+      hidden = !c.target && (c.clear == ClearMode::Skybox || c.clear == ClearMode::SolidColor) &&
+               covers(c, cameras[i]);
+    }
+    if (hidden) {
+      cameras.erase(cameras.begin() + static_cast<std::ptrdiff_t>(i));
+      ++stats.camerasHidden;
+    } else {
+      ++i;
+    }
+  }
+}
+
 void Renderer::Impl::clearUncovered(const ScenePicture& frame) {
   bool covered = false;
   for (const Camera& c : cameras)
@@ -601,6 +626,7 @@ void Renderer::endFrame() {
   std::stable_sort(s.cameras.begin(), s.cameras.end(),
                    [](const Camera& a, const Camera& b) { return a.depth < b.depth; });
   s.stats.cameras = static_cast<int>(s.cameras.size());
+  s.dropHiddenCameras();
   glFrontFace(GL_CW);  // our meshes wind clockwise on screen (see Meshes.h)
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);

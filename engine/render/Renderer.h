@@ -58,8 +58,9 @@ struct FrameStats {
   int uiDrawCalls = 0;
   int culled = 0;  // items skipped by layer or frustum
   int cameras = 0;
-  int uiMasked = 0;  // solid UI rects (per camera pass) that kept the scene from shading under them
-  int uiVeils = 0;   // translucent full-screen UI rects applied where the pixels under them were shaded
+  int camerasHidden = 0;  // screen cameras left out because a later one clears all they would show
+  int uiMasked = 0;       // solid UI rects (per camera pass) that kept the scene from shading under them
+  int uiVeils = 0;        // translucent full-screen UI rects applied where the pixels under them were shaded
   long triangles = 0;
 };
 

@@ -200,6 +200,7 @@ struct Renderer::Impl {
   TextureId addTexture(GpuTexture t);
 
   // ---- the frame (Renderer.cpp) ----
+  void dropHiddenCameras();
   const Camera* shadowCamera() const;
   // Culls and batches every camera before anything is drawn: one upload feeds all passes.
   size_t prepareCameraPasses(ScenePicture& frame);

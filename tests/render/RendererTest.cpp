@@ -188,6 +188,52 @@ TEST_F(GlTest, HiddenItemsDoNotDraw) {
   }
 }
 
+// A camera is left out only when a later one clears everything it would show.
+TEST_F(GlTest, ACameraWhosePictureALaterCameraClearsAwayIsNotDrawn) {
+  const MaterialId red = r().createMaterial(Material::unlit(Color::red()));
+  const TextureId target = r().createRenderTarget(64, 64);
+  struct Case {
+    const char* name;
+    float depth;  // of the camera that sees nothing; the one that sees the red box has 0
+    ClearMode clear;
+    Rect viewport;
+    bool toTexture;
+    bool redShows;  // else the red box's camera is left out
+  };
+  const Case cases[] = {
+      {"full screen, cleared", 1, ClearMode::SolidColor, {0, 0, 1, 1}, false, false},
+      {"beyond the screen, sky", 1, ClearMode::Skybox, {-0.1f, 0, 1.2f, 1}, false, false},
+      {"a corner only", 1, ClearMode::SolidColor, {0, 0, 0.3f, 0.3f}, false, true},
+      {"depth cleared only", 1, ClearMode::DepthOnly, {0, 0, 1, 1}, false, true},
+      {"into a texture", 1, ClearMode::SolidColor, {0, 0, 1, 1}, true, true},
+      // Then the empty camera is the one cleared away.
+      {"drawn first", -1, ClearMode::SolidColor, {0, 0, 1, 1}, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Camera seesRed = frontCamera();
+    Camera empty = frontCamera();
+    empty.depth = c.depth;
+    empty.clear = c.clear;
+    empty.viewport = c.viewport;
+    empty.background = Color::blue();
+    empty.cullingMask = 0;
+    if (c.toTexture) empty.target = target;
+    r().beginFrame(kWidth, kHeight);
+    r().addCamera(seesRed);
+    r().addCamera(empty);
+    r().submit({r().mesh(Primitive::Box), Mat4::scale({3, 3, 3}), red});
+    r().endFrame();
+    ASSERT_EQ(r().lastGlError(), "");
+    const Rgba8 centre = at(frame(), kWidth / 2, kHeight / 2);
+    EXPECT_EQ(centre.r > 200, c.redShows) << str(centre);
+    EXPECT_EQ(r().stats().instances, c.redShows ? 1 : 0);
+    EXPECT_EQ(r().stats().camerasHidden, c.depth < 0 || !c.redShows ? 1 : 0);
+    EXPECT_EQ(r().stats().cameras, 2);
+  }
+  r().destroyTexture(target);
+}
+
 TEST_F(GlTest, IdenticalMeshAndMaterialPairsShareOneInstancedDraw) {
   const MaterialId a = r().createMaterial(Material::lit(Color::red()));
   const MaterialId b = r().createMaterial(Material::lit(Color::green()));
