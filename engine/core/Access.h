@@ -15,6 +15,7 @@
 #include "platform/Particles.h"
 #include "platform/Physics.h"
 #include "platform/Physics2D.h"
+#include "platform/Registry.h"
 #include "platform/Rendering.h"
 #include "platform/Scenes.h"
 #include "platform/UI.h"
@@ -40,6 +41,13 @@ class Access {
   // Scene data: the enabled flag before the component is attached, without callbacks.
   static void initEnabled(Component& c, bool enabled) { c.enabled_ = enabled; }
   static void activationChanged(Component& c, bool nowActive) { c.onActivationChanged(nowActive); }
+  // The component as a behaviour, or null. Registered types say so themselves; a dynamic cast
+  // compares type names along the class chain and was a twentieth of a busy frame.
+  static Behaviour* asBehaviour(Component* c) {
+    const ComponentType* t = c->type();
+    if (!t) return dynamic_cast<Behaviour*>(c);
+    return t->isBehaviour ? static_cast<Behaviour*>(c) : nullptr;
+  }
 
   // ---- behaviours ----
   static bool started(const Behaviour& b) { return b.started_; }

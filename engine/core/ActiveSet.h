@@ -40,13 +40,19 @@ class ActiveSet {
   }
 
  private:
+  // Only what stands after the first hole moves: the level's own components, listed long before
+  // the rounds and blasts that come and go, keep their places and their slots.
   void compact() {
     size_t out = 0;
-    for (T* c : items_)
-      if (c) {
-        slots_[c] = out;
-        items_[out++] = c;
+    for (size_t i = 0; i < items_.size(); ++i) {
+      T* c = items_[i];
+      if (!c) continue;
+      if (out != i) {
+        slots_.find(c)->second = out;
+        items_[out] = c;
       }
+      ++out;
+    }
     items_.resize(out);
     holes_ = false;
   }

@@ -9,17 +9,18 @@ RM_COMPONENT(Renderer) {}
 
 namespace rm::engine {
 
-namespace {
-// Whether a behaviour on the object listens: most drawn parts (a person's limbs, a car's lamps)
-// carry none, and asking each of them costs more than the crowd's walking.
-bool listens(const GameObject& go) {
-  for (const auto& c : go.components()) {
-    const ComponentType* t = c->type();
-    if (t ? t->drawHook : dynamic_cast<const Behaviour*>(c.get()) != nullptr) return true;
-  }
+bool DrawCallbacks::listensItself(const Component& c) {
+  const ComponentType* t = c.type();
+  return t ? t->drawHook : dynamic_cast<const Behaviour*>(&c) != nullptr;
+}
+
+// Most drawn parts (a person's limbs, a car's lamps) carry no listener, and asking each of them costs
+// more than the crowd's walking.
+bool DrawCallbacks::listens(const GameObject& go) {
+  for (const auto& c : go.components())
+    if (listensItself(*c)) return true;
   return false;
 }
-}  // namespace
 
 void DrawCallbacks::lateFrame(float) {
   screenCameras_.clear();

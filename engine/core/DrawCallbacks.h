@@ -10,16 +10,24 @@ class DrawCallbacks final : public ComponentSystem<Renderer, Camera> {
  public:
   using ComponentSystem::ComponentSystem;
   void lateFrame(float dt) override;
-  void componentAttached(Component&) override { listenersStale_ = true; }
+  // The list changes only with renderers of listening objects and with the behaviours that make an
+  // object listen: a round's tracer or a blast's flash coming and going leaves it as it is.
+  void componentAttached(Component& c) override {
+    if (listensItself(c)) listenersStale_ = true;
+  }
   void activationChanged(Component& c, bool active) override {
-    if (track(c, active) && dynamic_cast<Renderer*>(&c)) listenersStale_ = true;
+    if (track(c, active) && dynamic_cast<Renderer*>(&c) && listens(c.gameObject())) listenersStale_ = true;
   }
   void componentRemoved(Component& c) override {
     ComponentSystem::componentRemoved(c);
-    listenersStale_ = true;
+    if (listensItself(c) || (dynamic_cast<Renderer*>(&c) && listens(c.gameObject()))) listenersStale_ = true;
   }
 
  private:
+  // A behaviour that has onWillDraw (one of an unregistered type may have).
+  static bool listensItself(const Component& c);
+  // Whether a behaviour on the object listens.
+  static bool listens(const GameObject& go);
   std::vector<Camera*> screenCameras_;
   // The active renderers whose objects have a behaviour that listens, in activation order: found
   // again only when renderers come or go or an object gains or loses a component, since walking

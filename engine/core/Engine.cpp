@@ -102,7 +102,7 @@ void Engine::updateActivity(GameObject& go, bool parentActive) {
     const size_t n = go.components().size();
     for (size_t i = 0; i < n && i < go.components().size(); ++i) {
       Component* c = go.components()[i].get();
-      if (auto* b = dynamic_cast<Behaviour*>(c)) {
+      if (auto* b = Access::asBehaviour(c)) {
         if (now) {
           if (first) guarded(b, "onCreate", [b] { b->onCreate(); });
           if (b->isActiveAndEnabled() && !Access::wasActive(*b)) behaviourBecameActive(*b);
@@ -144,7 +144,7 @@ void Engine::behaviourBecameInactive(Behaviour& b) {
 
 void Engine::enabledChanged(Component& c) {
   if (!c.gameObject().activeInHierarchy()) return;
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+  if (auto* b = Access::asBehaviour(&c)) {
     if (b->isActiveAndEnabled() && !Access::wasActive(*b))
       behaviourBecameActive(*b);
     else if (!b->isActiveAndEnabled() && Access::wasActive(*b))
@@ -160,7 +160,7 @@ void Engine::componentAttached(Component& c) {
   GameObject& go = c.gameObject();
   if (!go.activeInHierarchy()) return;
   // Added to a live object: it is created (and enabled) at once.
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+  if (auto* b = Access::asBehaviour(&c)) {
     guarded(b, "onCreate", [b] { b->onCreate(); });
     if (b->isActiveAndEnabled() && !Access::wasActive(*b)) behaviourBecameActive(*b);
   } else if (c.enabled()) {
@@ -279,7 +279,7 @@ void Engine::setPaused(bool paused) {
   for (GameObject* go : scenes_->allObjects()) {
     if (!go->activeInHierarchy()) continue;
     for (size_t i = 0; i < go->components().size(); ++i)
-      if (auto* b = dynamic_cast<Behaviour*>(go->components()[i].get()))
+      if (auto* b = Access::asBehaviour(go->components()[i].get()))
         if (b->isActiveAndEnabled()) guarded(b, "onPause", [b, paused] { b->onPause(paused); });
   }
   if (paused) store().flush();  // the application may be killed while in the background
@@ -290,7 +290,7 @@ void Engine::sendToBehaviours(GameObject& object, const char* callback,
   const size_t n = object.components().size();
   for (size_t i = 0; i < n && i < object.components().size(); ++i) {
     if (object.destroying() || !object.activeInHierarchy()) return;
-    if (auto* b = dynamic_cast<Behaviour*>(object.components()[i].get()))
+    if (auto* b = Access::asBehaviour(object.components()[i].get()))
       if (b->isActiveAndEnabled()) guarded(b, callback, [&] { fn(*b); });
   }
 }
@@ -304,7 +304,7 @@ void Engine::removeSystem(System* system) {
 void Engine::retire(GameObject& go) {
   Access::markDestroying(go);
   for (auto& c : go.components())
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) removeFromLists(*b);
+    if (auto* b = Access::asBehaviour(c.get())) removeFromLists(*b);
   for (Transform* child : go.transform().children()) retire(child->gameObject());
 }
 
@@ -323,7 +323,7 @@ void Engine::destroyNow(GameObject& go) {
   for (Transform* c : children) destroyNow(c->gameObject());
   for (size_t i = 0; i < go.components().size(); ++i) {
     Component* c = go.components()[i].get();
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (auto* b = Access::asBehaviour(c)) {
       if (Access::created(go)) guarded(b, "onDestroy", [b] { b->onDestroy(); });
       scheduler_.stopAll(*b);
       removeFromLists(*b);
@@ -335,7 +335,7 @@ void Engine::destroyNow(GameObject& go) {
 
 void Engine::destroyComponentNow(Component& c) {
   GameObject& go = c.gameObject();
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+  if (auto* b = Access::asBehaviour(&c)) {
     if (Access::wasActive(*b)) behaviourBecameInactive(*b);
     if (Access::created(go)) guarded(b, "onDestroy", [b] { b->onDestroy(); });
     scheduler_.stopAll(*b);

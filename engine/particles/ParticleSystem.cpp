@@ -76,15 +76,17 @@ void ParticleSystem::simulate(float dt) {
   if (dt > 0.0f) {
     Vec3 gravity{0.0f, -kGravity * gravityModifier, 0.0f};
     if (simulationSpace == SimulationSpace::Local) gravity = transform().rotation().inverse() * gravity;
-    for (Particle& p : live_) {
+    // One pass moves the particles and closes up behind those that ran out, so the buffer stays
+    // oldest first.
+    size_t out = 0;
+    for (size_t i = 0; i < live_.size(); ++i) {
+      Particle p = live_[i];
       p.age += dt;
       p.velocity += gravity * dt;
       p.position += p.velocity * dt;
+      if (!(p.age >= p.lifetime)) live_[out++] = p;
     }
-    // Order kept: the buffer stays oldest first.
-    live_.erase(
-        std::remove_if(live_.begin(), live_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
-        live_.end());
+    live_.resize(out);
   }
   if (!playing_) return;
   if (pendingBurst_ > 0) {

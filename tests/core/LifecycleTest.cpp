@@ -95,3 +95,44 @@ TEST(Lifecycle, DisabledBehaviourStartsWhenFirstEnabled) {
   game.frames(1, 0.001f);
   EXPECT_EQ(journal, (std::vector<std::string>{"a.enable", "a.start", "a.seq-first", "a.frame", "a.late"}));
 }
+
+// The draw callbacks keep their list of listening objects between frames: it must follow
+// listeners switched off and on, made, stripped and destroyed while plain renderers come and go.
+TEST(Lifecycle, DrawCallbacksFollowListenersAsRenderersComeAndGo) {
+  test::TestGame game("S", R"({"objects": [
+      {"name": "A", "components": [{"type": "Recorder", "id": "a"}, {"type": "Renderer"}]},
+      {"name": "Plain", "components": [{"type": "Renderer"}]}]})");
+  ASSERT_TRUE(game.start("S"));
+  auto drawsOfOneFrame = [&] {
+    journal.clear();
+    game.frames(1, 0.001f);
+    std::vector<std::string> draws;
+    for (const std::string& j : journal)
+      if (j.ends_with(".draw")) draws.push_back(j);
+    return draws;
+  };
+  using Draws = std::vector<std::string>;
+  EXPECT_EQ(drawsOfOneFrame(), Draws{"a.draw"});
+  game.find("A")->setActive(false);
+  game.find("Plain")->setActive(false);
+  EXPECT_EQ(drawsOfOneFrame(), Draws{});
+  game.find("Plain")->setActive(true);
+  game.find("A")->setActive(true);
+  EXPECT_EQ(drawsOfOneFrame(), Draws{"a.draw"}) << "once, however often it was switched";
+
+  GameObject& d = game.engine().scenes().create("D");
+  d.addComponent<Renderer>();
+  d.addComponent<Recorder>().id = "d";
+  game.engine().scenes().create("PlainToo").addComponent<Renderer>();
+  drawsOfOneFrame();  // d starts in this one
+  EXPECT_EQ(drawsOfOneFrame(), (Draws{"a.draw", "d.draw"}));
+
+  game.engine().scenes().destroy(*game.find("A"));
+  game.engine().scenes().destroy(*game.find("PlainToo"));
+  drawsOfOneFrame();
+  EXPECT_EQ(drawsOfOneFrame(), Draws{"d.draw"});
+  game.engine().scenes().destroy(*d.getComponent<Recorder>());
+  drawsOfOneFrame();
+  EXPECT_EQ(drawsOfOneFrame(), Draws{});
+  EXPECT_EQ(game.errorLines(), 0);
+}
