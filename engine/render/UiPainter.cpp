@@ -145,7 +145,11 @@ void UiPainter::filledImage(Rect r, TextureId tex, FillMethod method, float amou
                             bool clockwise, Color tint, Rect uv) {
   amount = clamp01(amount);
   if (amount <= 0.0f) return;
-  begin(tex);
+  // A bar filled along an axis is one exact quad: an untextured, untinted one is as opaque as a
+  // rect (drawn without blending, and it hides what lies under it). A radial fan is not a quad.
+  const bool plain = !tex || tex == builtins_.white;
+  const bool axis = method == FillMethod::Horizontal || method == FillMethod::Vertical;
+  begin(tex, axis && plain && tint.a >= 1.0f);
   if (method == FillMethod::Horizontal) {
     const float w = r.width * amount, uw = uv.width * amount;
     if (origin == 1)

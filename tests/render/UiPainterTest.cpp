@@ -257,3 +257,31 @@ TEST_F(Painter, TurnedDrawingTurnsAboutThePivotAndIsNoLongerOpaque) {
   ASSERT_EQ(opaque.size(), 1u);
   EXPECT_EQ(opaque[0].width, 200.0f);
 }
+
+// A solid bar filled along an axis is one exact quad, drawn and occluding like a rect; a radial
+// fan, a texture or a see-through tint keeps blending and hides nothing.
+TEST_F(Painter, OnlySolidAxisFillsAreOpaque) {
+  const Rect r{0, 0, 400, 40};
+  struct Case {
+    FillMethod method;
+    TextureId tex;
+    float alpha;
+    bool opaque;
+  };
+  const Case cases[] = {
+      {FillMethod::Horizontal, kWhite, 1.0f, true},  {FillMethod::Vertical, TextureId{}, 1.0f, true},
+      {FillMethod::Horizontal, kWhite, 0.6f, false}, {FillMethod::Horizontal, kPhoto, 1.0f, false},
+      {FillMethod::Radial360, kWhite, 1.0f, false},
+  };
+  for (const Case& c : cases) {
+    ui.reset({1280, 720});
+    ui.filledImage(r, c.tex, c.method, 0.5f, 0, true, Color{0.2f, 0.8f, 0.3f, c.alpha});
+    ASSERT_EQ(ui.commands().size(), 1u);
+    EXPECT_EQ(ui.commands()[0].opaque, c.opaque) << int(c.method) << " alpha " << c.alpha;
+    const std::vector<Rect> covered = ui.opaqueRects(8, 1.0f);
+    ASSERT_EQ(covered.size(), c.opaque ? 1u : 0u) << int(c.method);
+    if (c.opaque) {  // the filled half only
+      EXPECT_FLOAT_EQ(covered[0].width * covered[0].height, 0.5f * r.width * r.height);
+    }
+  }
+}
