@@ -79,16 +79,27 @@ struct PairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
-// Bullet's world and what it runs on. Its pools (some 4 MB of manifolds and collision algorithms)
-// are made with it, so it is made when the first body, joint or query needs it: a scene of
-// canvases never does.
+// Bullet's world and what it runs on. It is made when the first body, joint or query needs it: a
+// scene of canvases never does. Its pools of contact manifolds and collision algorithms are made
+// with it, all at once; Bullet's default of 4,096 of each is some 4.4 MB, where a level touches a
+// few hundred. Past the pool Bullet takes each one from the heap instead, so a busier scene only
+// costs an allocation per new contact pair.
 struct BulletWorld {
+  static constexpr int kPooledPairs = 1024;
   explicit BulletWorld(const btVector3& gravity, btOverlapFilterCallback* filter);
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{poolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+ private:
+  static btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = kPooledPairs;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kPooledPairs;
+    return info;
+  }
 };
 
 struct WorldImpl {
