@@ -206,6 +206,10 @@ bool Audio::isPlaying(SourceId s) const {
   DeviceLock lock(*device_);
   return mixer_->isPlaying(s);
 }
+void Audio::playing(std::vector<SourceId>& out) const {
+  DeviceLock lock(*device_);
+  mixer_->playing(out);
+}
 double Audio::time(SourceId s) const {
   DeviceLock lock(*device_);
   return mixer_->time(s);

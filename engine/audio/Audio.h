@@ -56,6 +56,8 @@ class Audio {
   void setPan(SourceId s, float pan);
   void setIgnoreListenerPause(SourceId s, bool ignore);
   bool isPlaying(SourceId s) const;
+  // The sources playing now, in the order they started (appended to out).
+  void playing(std::vector<SourceId>& out) const;
   double time(SourceId s) const;
   void setTime(SourceId s, double seconds);
 

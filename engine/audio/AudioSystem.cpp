@@ -92,49 +92,52 @@ AudioSystem::AudioSystem(Engine& engine, audio::Backend backend)
 AudioSystem::~AudioSystem() {
   engine_.removeSystem(this);
   engine_.setAudio(nullptr);
-  for (auto& v : voices_)
+  for (auto& [id, v] : voices_)
     if (auto* s = v->source.get()) Access::link(*s) = nullptr;
 }
 
 void AudioSystem::activationChanged(Component& c, bool active) {
   auto* s = dynamic_cast<AudioSource*>(&c);
   if (!s) return;
-  auto it = std::find_if(voices_.begin(), voices_.end(), [&](auto& v) { return v->source.get() == s; });
+  Voice* voice = voiceOf(*s);
   if (active) {
-    if (it == voices_.end()) {
+    if (!voice) {
       auto v = std::make_unique<Voice>();
       v->system = this;
       v->source = s;
       v->id = audio_->createSource();
-      Access::link(*s) = v.get();
-      voices_.push_back(std::move(v));
-      it = voices_.end() - 1;
+      voice = v.get();
+      Access::link(*s) = voice;
+      voices_.emplace(voice->id.value, std::move(v));
     }
-    (*it)->sync();
+    voice->sync();
     if (!s->clip.empty() && !audio_->findClip(s->clip))
       engine_.log().warning(Engine::describe(s) + ": no sound clip \"" + s->clip + "\"");
-    if (s->playOnEnable && !s->clip.empty()) audio_->play((*it)->id);
-  } else if (it != voices_.end()) {
-    audio_->stop((*it)->id);
+    if (s->playOnEnable && !s->clip.empty()) audio_->play(voice->id);
+  } else if (voice) {
+    audio_->stop(voice->id);
   }
 }
 
 void AudioSystem::componentRemoved(Component& c) {
   auto* s = dynamic_cast<AudioSource*>(&c);
   if (!s) return;
-  auto it = std::find_if(voices_.begin(), voices_.end(), [&](auto& v) { return v->source.get() == s; });
-  if (it == voices_.end()) return;
-  audio_->destroySource((*it)->id);
+  Voice* voice = voiceOf(*s);
+  if (!voice) return;
+  const audio::SourceId id = voice->id;
+  audio_->destroySource(id);
   Access::link(*s) = nullptr;
-  voices_.erase(it);
+  voices_.erase(id.value);
 }
 
 void AudioSystem::frame(float) {
   // Volume and pitch may be changed by behaviours at any time; the mixer follows once a frame
   // for what is sounding. The rest are brought up to date as they start (a crowd's thousands of
   // silent voices cost nothing).
-  for (auto& v : voices_)
-    if (audio_->isPlaying(v->id)) v->sync();
+  playing_.clear();
+  audio_->playing(playing_);
+  for (audio::SourceId id : playing_)
+    if (auto it = voices_.find(id.value); it != voices_.end()) it->second->sync();
   audio_->advance(engine_.time().unscaledDeltaTime());
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/audio/Audio.h"
@@ -39,7 +40,8 @@ class AudioSystem final : public System, public AudioListener {
  private:
   Engine& engine_;
   std::unique_ptr<audio::Audio> audio_;
-  std::vector<std::unique_ptr<Voice>> voices_;
+  std::unordered_map<uint32_t, std::unique_ptr<Voice>> voices_;  // by mixer source
+  std::vector<audio::SourceId> playing_;                         // this frame's, kept for its room
 };
 
 }  // namespace rm::engine

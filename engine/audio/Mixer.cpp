@@ -36,7 +36,38 @@ SourceId Mixer::createSource() {
   return SourceId{id};
 }
 
-void Mixer::destroySource(SourceId id) { sources_.erase(id.value); }
+void Mixer::destroySource(SourceId id) {
+  std::erase_if(sounding_, [&](const auto& entry) { return entry.first == id.value; });
+  sources_.erase(id.value);
+}
+
+void Mixer::listen(uint32_t id, Source& src) {
+  if (src.listed) return;
+  src.listed = true;
+  sounding_.emplace_back(id, &src);
+}
+
+template <class F>
+void Mixer::eachSounding(F&& voices) {
+  size_t out = 0;
+  for (size_t i = 0; i < sounding_.size(); ++i) {
+    Source& src = *sounding_[i].second;
+    if (!src.paused && (!listenerPaused_ || src.ignoreListenerPause)) {
+      voices(src);
+      std::erase_if(src.oneShots, [](const Voice& v) { return !v.active; });
+    }
+    if (src.main.active || !src.oneShots.empty())
+      sounding_[out++] = sounding_[i];
+    else
+      src.listed = false;
+  }
+  sounding_.resize(out);
+}
+
+void Mixer::playing(std::vector<SourceId>& out) const {
+  for (const auto& [id, src] : sounding_)
+    if (!src->paused && (src->main.active || !src->oneShots.empty())) out.push_back(SourceId{id});
+}
 
 Mixer::Source* Mixer::find(SourceId s) {
   auto it = sources_.find(s.value);
@@ -63,6 +94,7 @@ void Mixer::play(SourceId s) {
   if (!src || !clip(src->clip)) return;
   src->main = Voice{src->clip, 0.0, 1.0f, true};
   src->paused = false;
+  listen(s.value, *src);
 }
 
 void Mixer::pause(SourceId s) {
@@ -83,6 +115,7 @@ void Mixer::playOneShot(SourceId s, ClipId c, float volumeScale) {
   Source* src = find(s);
   if (!src || !clip(c)) return;
   src->oneShots.push_back(Voice{c, 0.0, volumeScale, true});
+  listen(s.value, *src);
 }
 
 void Mixer::setLoop(SourceId s, bool loop) {
@@ -193,13 +226,11 @@ bool Mixer::render(Voice& v, const Source& src, bool loop, float* out, int frame
 
 void Mixer::mix(float* out, int frames) {
   std::memset(out, 0, sizeof(float) * 2 * static_cast<size_t>(frames));
-  for (auto& [id, src] : sources_) {
-    if (src.paused || (listenerPaused_ && !src.ignoreListenerPause)) continue;
+  eachSounding([&](Source& src) {
     if (src.main.active && !render(src.main, src, src.loop, out, frames)) src.main.active = false;
     for (Voice& v : src.oneShots)
       if (!render(v, src, false, out, frames)) v.active = false;
-    std::erase_if(src.oneShots, [](const Voice& v) { return !v.active; });
-  }
+  });
   for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i] * master_, -1.0f, 1.0f);
 }
 
@@ -269,19 +300,17 @@ bool Mixer::skip(Voice& v, const Source& src, bool loop, int frames) {
 }
 
 void Mixer::advance(int frames) {
-  for (auto& [id, src] : sources_) {
-    if (src.paused || (listenerPaused_ && !src.ignoreListenerPause)) continue;
+  eachSounding([&](Source& src) {
     if (src.main.active && !skip(src.main, src, src.loop, frames)) src.main.active = false;
     for (Voice& v : src.oneShots)
       if (!skip(v, src, false, frames)) v.active = false;
-    std::erase_if(src.oneShots, [](const Voice& v) { return !v.active; });
-  }
+  });
 }
 
 int Mixer::activeVoices() const {
   int n = 0;
-  for (const auto& [id, src] : sources_)
-    n += (src.main.active ? 1 : 0) + static_cast<int>(src.oneShots.size());
+  for (const auto& [id, src] : sounding_)
+    n += (src->main.active ? 1 : 0) + static_cast<int>(src->oneShots.size());
   return n;
 }
 

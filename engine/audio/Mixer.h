@@ -56,6 +56,8 @@ class Mixer {
   // silent device keeps time with it.
   void advance(int frames);
   int activeVoices() const;
+  // The sources playing now (not paused), in the order they started.
+  void playing(std::vector<SourceId>& out) const;
 
  private:
   struct Voice {
@@ -70,18 +72,27 @@ class Mixer {
     std::vector<Voice> oneShots;
     float volume = 1, pitch = 1, pan = 0;
     bool loop = false, paused = false, ignoreListenerPause = false;
+    bool listed = false;  // on sounding_
   };
   Source* find(SourceId s);
   const Source* find(SourceId s) const;
   // Adds the voice into out; returns false when it ran off the end of a non-looping clip.
   bool render(Voice& v, const Source& src, bool loop, float* out, int frames);
   bool skip(Voice& v, const Source& src, bool loop, int frames);
+  // Puts a source that has just started a voice on the sounding list.
+  void listen(uint32_t id, Source& src);
+  // The voices of the sounding sources, each through `voices`; those left silent leave the list.
+  template <class F>
+  void eachSounding(F&& voices);
 
   int rate_;
   float master_ = 1;
   bool listenerPaused_ = false;
   std::vector<AudioClip> clips_;  // ClipId n lives at n - 1
   std::unordered_map<uint32_t, Source> sources_;
+  // The sources that have a voice: a crowd has thousands of sources and a handful of them sound.
+  // The map's elements keep their addresses as it grows.
+  std::vector<std::pair<uint32_t, Source*>> sounding_;
   uint32_t nextSource_ = 1;
 };
 

@@ -249,6 +249,47 @@ TEST(Mixer, SilentAdvanceKeepsTheSoundCardsPositions) {
   }
 }
 
+// The mixer walks only the sources that sound: one that ends, stops or goes must leave that walk
+// without taking another's voice with it, and come back into it whenever it plays again.
+TEST(Mixer, SourcesLeaveAndRejoinTheSoundingOnes) {
+  Mixer m;
+  const ClipId clip = m.addClip(constantClip("tone", 100.0 / kRate, 0.25f));
+  const SourceId a = m.createSource(), b = m.createSource(), c = m.createSource(), quiet = m.createSource();
+  for (SourceId s : {a, b, c, quiet}) m.setClip(s, clip);
+  auto playing = [&] {
+    std::vector<SourceId> out;
+    m.playing(out);
+    std::vector<uint32_t> ids;
+    for (SourceId s : out) ids.push_back(s.value);
+    return ids;
+  };
+  std::vector<float> out(2 * 60);
+  m.play(c);
+  m.play(a);
+  m.play(b);
+  EXPECT_EQ(playing(), (std::vector<uint32_t>{c.value, a.value, b.value}));
+  m.destroySource(b);
+  m.stop(c);
+  m.mix(out.data(), 60);
+  EXPECT_EQ(out[0], 0.25f);  // a alone
+  EXPECT_EQ(playing(), std::vector<uint32_t>{a.value});
+  m.pause(a);
+  m.advance(60);
+  EXPECT_TRUE(playing().empty());
+  EXPECT_DOUBLE_EQ(m.time(a), 60.0 / kRate);  // held while paused
+  m.unpause(a);
+  m.advance(60);  // runs off the end
+  EXPECT_FALSE(m.isPlaying(a));
+  EXPECT_EQ(m.activeVoices(), 0);
+  m.playOneShot(c, clip, 2.0f);
+  m.play(a);
+  m.mix(out.data(), 60);
+  EXPECT_EQ(out[0], 0.75f);  // both again, the one-shot at twice the level
+  EXPECT_EQ(m.activeVoices(), 2);
+  EXPECT_DOUBLE_EQ(m.time(a), 60.0 / kRate);
+  EXPECT_FALSE(m.isPlaying(quiet));
+}
+
 TEST(Synth, LoopingClipsCloseWithoutAClick) {
   // The jump from the last sample back to the first must be no bigger than ordinary steps.
   for (const AudioClip& c :
