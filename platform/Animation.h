@@ -118,7 +118,13 @@ class Animator final : public Component {
  private:
   friend class engine::Access;
   void advance(float dt);
+  // Posing once every `frames` advances (a far figure's walk cycle); the clip's time, end and
+  // events go on every frame, and it poses where it is when it stops or moves on to an event.
+  void setPoseEvery(int frames);
   std::vector<std::pair<std::string, bool>> bools_;  // a handful per animator: a flat list
+  int poseEvery_ = 1;
+  int poseWait_ = 0;    // advances left until the next pose
+  bool stale_ = false;  // time_ has moved on since the last pose
   float time_ = 0.0f;
   bool fresh_ = true;  // playback starts at time_: the events right there are still to come
   bool finished_ = false;

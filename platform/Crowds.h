@@ -79,6 +79,7 @@ class Walker final : public Component {
   void startle(Vec3 from);
   bool moving_ = false;
   bool bodiless_ = false;  // its object's bodies are out of the physics world
+  int poseEvery_ = 1;      // its figure's walk cycle poses once in this many frames (far from view)
   float runLeft_ = 0.0f;
   Ref<PathFollower> follower_;  // kept by the crowd system as components come and go
 };
@@ -96,6 +97,7 @@ class WalkAnimation final : public Component {
  private:
   friend class engine::Access;
   void update();
+  Animator* clip() const;
   Ref<Walker> walker_;
   Ref<Animator> animator_;
   bool running_ = false;

@@ -25,19 +25,39 @@ void Animator::setTime(float t) {
   finished_ = false;
   fresh_ = true;
   ++moves_;
-  if (isActiveAndEnabled()) engine::anim::pose(tracks, time_, transform());
+  if (isActiveAndEnabled()) {
+    engine::anim::pose(tracks, time_, transform());
+    stale_ = false;
+  }
+}
+
+void Animator::setPoseEvery(int frames) {
+  frames = std::max(frames, 1);
+  if (frames == poseEvery_) return;
+  poseEvery_ = frames;
+  // Spread over the frames, so that a crowd's far figures do not all pose on the same one.
+  poseWait_ = frames > 1 ? 1 + instanceId() % frames : 0;
 }
 
 void Animator::advance(float dt) {
   if (length <= 0.0f || finished_) return;
-  if (!playWhile.empty() && !getBool(playWhile)) return;
   const float delta = dt * std::max(speed, 0.0f);
-  if (!(delta > 0.0f)) return;
+  if ((!playWhile.empty() && !getBool(playWhile)) || !(delta > 0.0f)) {
+    if (stale_) engine::anim::pose(tracks, time_, transform());  // it stands as it would have
+    stale_ = false;
+    return;
+  }
   engine::anim::Advance a = engine::anim::advance(time_, delta, length, loop, fresh_, events);
   time_ = a.time;
   fresh_ = a.fresh;
   finished_ = a.ended;
-  engine::anim::pose(tracks, time_, transform());
+  if (--poseWait_ > 0 && !a.ended && a.events.empty()) {
+    stale_ = true;
+  } else {
+    poseWait_ = poseEvery_;
+    stale_ = false;
+    engine::anim::pose(tracks, time_, transform());
+  }
   if (a.events.empty()) return;
   const unsigned moves = moves_;
   engine::anim::fire(events, a.events, [&] { return moves_ == moves && isActiveAndEnabled(); });

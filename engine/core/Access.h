@@ -125,6 +125,9 @@ class Access {
   static void startle(Walker& w, Vec3 from) { w.startle(from); }
   static Ref<Walker>& walker(WalkAnimation& a) { return a.walker_; }
   static Ref<Animator>& animator(WalkAnimation& a) { return a.animator_; }
+  static Animator* clip(const WalkAnimation& a) { return a.clip(); }
+  static void setPoseEvery(Animator& a, int frames) { a.setPoseEvery(frames); }
+  static int& poseEvery(Walker& w) { return w.poseEvery_; }
   static Ref<Rigidbody>& body(TrafficCar& c) { return c.body_; }
   static bool& bodiless(Walker& w) { return w.bodiless_; }
   static void setBodiless(TrafficCar& c, bool bodiless) { bodiless ? c.leaveBody() : c.takeBody(); }

@@ -13,6 +13,9 @@ namespace rm::engine {
 namespace {
 // Bodies left out come back within the distance, and go once a quarter beyond it.
 constexpr float kKeepFor = 1.25f * 1.25f;
+// A figure's walk cycle poses every frame within this distance of a camera or the player, every
+// other frame within twice it, and every fourth beyond: a person 30 m off is a few dozen pixels tall.
+constexpr float kPoseNear = 30.0f;
 }  // namespace
 
 void CrowdSystem::activationChanged(Component& c, bool active) {
@@ -88,11 +91,33 @@ void CrowdSystem::frame(float dt) {
   lookForThreats(dt);
   active<Walker>().each([&](Walker& w) {
     guardedStep(engine_, w, "walk", [&] {
-      if (!w.fleeTag.empty()) frighten(w);
+      const Vec3 at = w.transform().position();
+      float seen = std::numeric_limits<float>::infinity();
+      for (const Vec3& p : cameras_)
+        seen = std::min(seen, (p.x - at.x) * (p.x - at.x) + (p.z - at.z) * (p.z - at.z));
+      if (!w.fleeTag.empty()) seen = std::min(seen, frighten(w));
+      Access::poseEvery(w) = poseEvery(seen);
       Access::step(w, dt);
     });
   });
-  stepAll<WalkAnimation>(dt, "update");
+  poseWalkCycles(dt);
+}
+
+int CrowdSystem::poseEvery(float nearestSq) {
+  if (nearestSq <= kPoseNear * kPoseNear) return 1;
+  return nearestSq <= 4.0f * kPoseNear * kPoseNear ? 2 : 4;
+}
+
+void CrowdSystem::poseWalkCycles(float dt) {
+  active<WalkAnimation>().each([&](WalkAnimation& a) {
+    guardedStep(engine_, a, "update", [&] {
+      Access::step(a, dt);
+      if (Animator* clip = Access::clip(a)) {
+        Walker* w = Access::walker(a).get();
+        Access::setPoseEvery(*clip, w ? Access::poseEvery(*w) : 1);
+      }
+    });
+  });
 }
 
 CrowdSystem::Threats* CrowdSystem::threatsFor(const std::string& tag) {
@@ -112,6 +137,8 @@ void CrowdSystem::lookForThreats(float dt) {
     for (Threats& t : threats_)
       for (GameObject* g : engine_.sceneManager().findAllWithTag(t.tag)) t.objects.emplace_back(g);
   }
+  cameras_.clear();
+  active<Camera>().each([&](Camera& c) { cameras_.push_back(c.transform().position()); });
   for (Threats& t : threats_) {
     t.at.clear();
     for (const Ref<GameObject>& g : t.objects)
@@ -133,9 +160,10 @@ float CrowdSystem::nearest(const Threats& t, Vec3 at) {
   return best;
 }
 
-void CrowdSystem::frighten(Walker& w) {
+float CrowdSystem::frighten(Walker& w) {
   const Threats* t = threatsFor(w.fleeTag);
-  if (!t) return;  // became active since the last look: it is counted at the next
+  if (!t)
+    return std::numeric_limits<float>::infinity();  // became active since the last look: counted at the next
   const Vec3 at = w.transform().position();
   const float reach = w.fleeRadius * w.fleeRadius;
   float closest = std::numeric_limits<float>::infinity();
@@ -150,6 +178,7 @@ void CrowdSystem::frighten(Walker& w) {
     closest = std::min(closest, d);
   }
   placeWalker(w, closest);
+  return closest;
 }
 
 }  // namespace rm::engine

@@ -1,6 +1,7 @@
 // Pedestrians and traffic: route followers, walkers and their walk animation once per frame after
 // the per-frame pass; traffic cars once per physics step, after the world has stepped (their pull
-// goes into the next step).
+// goes into the next step). The cameras are followed for how often a figure's walk cycle is posed:
+// every frame near one of them or the player, less often further off.
 #pragma once
 
 #include <string>
@@ -8,12 +9,13 @@
 
 #include "engine/core/ComponentSystem.h"
 #include "platform/Crowds.h"
+#include "platform/Rendering.h"
 
 namespace rm::engine {
 
 class PhysicsSystem;
 
-class CrowdSystem final : public ComponentSystem<PathFollower, Walker, WalkAnimation, TrafficCar> {
+class CrowdSystem final : public ComponentSystem<PathFollower, Walker, WalkAnimation, TrafficCar, Camera> {
  public:
   using ComponentSystem::ComponentSystem;
   void fixedStep(float dt) override;
@@ -46,8 +48,13 @@ class CrowdSystem final : public ComponentSystem<PathFollower, Walker, WalkAnima
   // The squared distance on the ground plane from `at` to the nearest of them.
   static float nearest(const Threats& t, Vec3 at);
   void lookForThreats(float dt);
-  void frighten(Walker& w);
+  // Returns the squared distance on the ground plane to the nearest thing it flees from.
+  float frighten(Walker& w);
+  // How often a walker's figure poses, from its squared distance to the nearest viewer.
+  static int poseEvery(float nearestSq);
+  void poseWalkCycles(float dt);
   std::vector<Threats> threats_;
+  std::vector<Vec3> cameras_;  // this frame's positions of the active cameras
   float sinceScan_ = kRescan;
   PhysicsSystem* physics_ = nullptr;  // found when first needed
 };

@@ -4,8 +4,10 @@
 
 namespace rm {
 
+Animator* WalkAnimation::clip() const { return animator ? animator.get() : animator_.get(); }
+
 void WalkAnimation::update() {
-  Animator* clip = animator ? animator.get() : animator_.get();
+  Animator* clip = this->clip();
   if (!clip) return;
   const Walker* walker = walker_.get();
   const bool live = walker && walker->isActiveAndEnabled();

@@ -1,6 +1,8 @@
 // Pedestrians through scenes: walking a route, the walk animation, and the switches behaviours use.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/Game.h"
 #include "support/TestGame.h"
 
@@ -93,4 +95,44 @@ TEST(Pedestrian, ARemovedPointIsLoggedAndOthersWalkOn) {
   game.frames(4, kDt);
   EXPECT_TRUE(game.log().contains("S:Man PathFollower.update: missing reference"));
   EXPECT_NEAR(game.find("Other")->transform().position().z, 21 * 0.25f, 1e-4f);
+}
+
+// A figure's walk cycle poses every frame near the camera, every other frame some way off and
+// every fourth far off; its clip keeps time all the same, and one that stops stands in the pose
+// its clip has reached, as it would near the camera.
+TEST(Pedestrian, FarFiguresPoseLessOftenAndStopInTheirClipsPose) {
+  auto walker = [](const std::string& name, float x) {
+    return R"(,{"name": ")" + name + R"(", "position": [)" + std::to_string(x) + R"(, 0, 0],
+      "components": [{"type": "Walker", "speed": 0.5}, {"type": "WalkAnimation"},
+        {"type": "Animator", "length": 1, "playWhile": "Walk", "tracks": [{"target": ")" +
+           name +
+           R"(/Legs", "rotation": [{"time": 0, "value": [0, 0, 0]}, {"time": 1, "value": [60, 0, 0]}]}]}],
+      "children": [{"name": "Legs"}]})";
+  };
+  const std::string scene = R"({"objects": [{"name": "Eye", "components": [{"type": "Camera"}]})" +
+                            walker("Near", 10) + walker("Aside", 45) + walker("Far", 100) + "]}";
+  test::TestGame game("S", scene);
+  ASSERT_TRUE(game.start("S"));
+  struct Case {
+    const char* name;
+    int posed;  // frames of 40 on which the legs are in the clip's pose
+  };
+  const Case cases[] = {{"Near", 40}, {"Aside", 20}, {"Far", 10}};
+  auto inPose = [&](const char* name) {
+    const float x = game.find(std::string(name) + "/Legs")->transform().localEulerAngles().x;
+    return std::fabs(x - 60.0f * game.component<Animator>(name).time()) < 1e-3f;
+  };
+  game.frames(4, 1.0f / 60.0f);
+  int posed[3] = {0, 0, 0};
+  for (int frame = 0; frame < 40; ++frame) {
+    game.frames(1, 1.0f / 60.0f);
+    for (int i = 0; i < 3; ++i) posed[i] += inPose(cases[i].name);
+  }
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(posed[i], cases[i].posed) << cases[i].name;
+    EXPECT_NEAR(game.component<Animator>(cases[i].name).time(), 44.0f / 60.0f, 1e-4f) << cases[i].name;
+    game.component<Walker>(cases[i].name).setEnabled(false);
+  }
+  game.frames(1, 1.0f / 60.0f);
+  for (const Case& c : cases) EXPECT_TRUE(inPose(c.name)) << c.name << " stopped";
 }
