@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Access.h"
+#include "engine/core/KindOf.h"
 #include "engine/window/StartupTrace.h"
 #include "platform/Registry.h"
 
@@ -97,7 +98,7 @@ AudioSystem::~AudioSystem() {
 }
 
 void AudioSystem::activationChanged(Component& c, bool active) {
-  auto* s = dynamic_cast<AudioSource*>(&c);
+  auto* s = kindOf<AudioSource>(c);
   if (!s) return;
   Voice* voice = voiceOf(*s);
   if (active) {
@@ -120,7 +121,7 @@ void AudioSystem::activationChanged(Component& c, bool active) {
 }
 
 void AudioSystem::componentRemoved(Component& c) {
-  auto* s = dynamic_cast<AudioSource*>(&c);
+  auto* s = kindOf<AudioSource>(c);
   if (!s) return;
   Voice* voice = voiceOf(*s);
   if (!voice) return;

@@ -8,6 +8,7 @@
 #include "engine/core/Access.h"
 #include "engine/core/ActiveSet.h"
 #include "engine/core/Engine.h"
+#include "engine/core/KindOf.h"
 #include "engine/core/SystemGuard.h"
 
 namespace rm::engine {
@@ -57,7 +58,7 @@ class ComponentSystem : public System, protected Tracked<Ts>... {
  private:
   template <class T>
   bool trackAs(Component& c, bool active) {
-    auto* typed = dynamic_cast<T*>(&c);
+    auto* typed = kindOf<T>(c);
     if (!typed) return false;
     Tracked<T>& kind = *this;
     if (active) {
@@ -71,7 +72,7 @@ class ComponentSystem : public System, protected Tracked<Ts>... {
   }
   template <class T>
   bool forget(Component& c) {
-    auto* typed = dynamic_cast<T*>(&c);
+    auto* typed = kindOf<T>(c);
     if (typed) Tracked<T>::active_.remove(*typed);
     return typed != nullptr;
   }

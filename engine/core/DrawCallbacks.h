@@ -16,11 +16,11 @@ class DrawCallbacks final : public ComponentSystem<Renderer, Camera> {
     if (listensItself(c)) listenersStale_ = true;
   }
   void activationChanged(Component& c, bool active) override {
-    if (track(c, active) && dynamic_cast<Renderer*>(&c) && listens(c.gameObject())) listenersStale_ = true;
+    if (track(c, active) && kindOf<Renderer>(c) && listens(c.gameObject())) listenersStale_ = true;
   }
   void componentRemoved(Component& c) override {
     ComponentSystem::componentRemoved(c);
-    if (listensItself(c) || (dynamic_cast<Renderer*>(&c) && listens(c.gameObject()))) listenersStale_ = true;
+    if (listensItself(c) || (kindOf<Renderer>(c) && listens(c.gameObject()))) listenersStale_ = true;
   }
 
  private:

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Access.h"
+#include "engine/core/KindOf.h"
 #include "engine/ui/UiPlacement.h"
 #include "platform/Registry.h"
 
@@ -104,11 +105,11 @@ void Physics2DSystem::regroup(const Rigidbody2D& rb) {
 }
 
 void Physics2DSystem::activationChanged(Component& c, bool active) {
-  if (auto* rb = dynamic_cast<Rigidbody2D*>(&c)) {
+  if (auto* rb = kindOf<Rigidbody2D>(c)) {
     regroup(*rb);
     return;
   }
-  auto* col = dynamic_cast<Collider2D*>(&c);
+  auto* col = kindOf<Collider2D>(c);
   if (!col) return;
   if (active)
     build(*col);
@@ -117,11 +118,11 @@ void Physics2DSystem::activationChanged(Component& c, bool active) {
 }
 
 void Physics2DSystem::componentRemoved(Component& c) {
-  if (auto* rb = dynamic_cast<Rigidbody2D*>(&c)) {
+  if (auto* rb = kindOf<Rigidbody2D>(c)) {
     removing_ = rb;
     regroup(*rb);
     removing_ = nullptr;
-  } else if (auto* col = dynamic_cast<Collider2D*>(&c)) {
+  } else if (auto* col = kindOf<Collider2D>(c)) {
     drop(*col);
   }
 }

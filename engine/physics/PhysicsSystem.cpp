@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "engine/core/Access.h"
+#include "engine/core/KindOf.h"
 #include "engine/render/Meshes.h"
 #include "platform/Rendering.h"
 
@@ -93,13 +94,13 @@ Rigidbody* PhysicsSystem::rigidbodyOf(const Collider& c) const {
 }
 
 void PhysicsSystem::markDirty(Component& c) {
-  if (auto* col = dynamic_cast<Collider*>(&c)) {
+  if (auto* col = kindOf<Collider>(c)) {
     Rigidbody* rb = standsAlone(*col) ? nullptr : rigidbodyOf(*col);
     dirty_.push_back(rb ? static_cast<Component*>(rb) : &c);
     dirty_.push_back(&c);  // it may have stood alone before
-  } else if (dynamic_cast<Rigidbody*>(&c) || dynamic_cast<FixedJoint*>(&c)) {
+  } else if (kindOf<Rigidbody>(c) || kindOf<FixedJoint>(c)) {
     dirty_.push_back(&c);
-    if (dynamic_cast<Rigidbody*>(&c))
+    if (kindOf<Rigidbody>(c))
       for (auto* col : c.gameObject().getComponentsInChildren<Collider>(true)) dirty_.push_back(col);
   }
 }
@@ -107,14 +108,14 @@ void PhysicsSystem::markDirty(Component& c) {
 void PhysicsSystem::activationChanged(Component& c, bool) { markDirty(c); }
 
 void PhysicsSystem::componentRemoved(Component& c) {
-  if (auto* joint = dynamic_cast<FixedJoint*>(&c)) {
+  if (auto* joint = kindOf<FixedJoint>(c)) {
     if (auto* id = static_cast<physics::JointId*>(Access::link(*joint))) world_.removeJoint(*id);
     Access::link(*joint) = nullptr;
     return;
   }
   drop(linkOwnedBy(c));
   // A collider leaving a rigid body changes that body's shape.
-  if (auto* col = dynamic_cast<Collider*>(&c))
+  if (auto* col = kindOf<Collider>(c))
     if (Rigidbody* rb = rigidbodyOf(*col)) dirty_.push_back(rb);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Access.h"
+#include "engine/core/KindOf.h"
 #include "engine/render/ModelBounds.h"
 #include "platform/Registry.h"
 
@@ -70,14 +71,14 @@ VehicleSystem::~VehicleSystem() {
 }
 
 void VehicleSystem::activationChanged(Component& c, bool active) {
-  if (auto* cam = dynamic_cast<ChaseCamera*>(&c)) {
+  if (auto* cam = kindOf<ChaseCamera>(c)) {
     auto it =
         std::find_if(cameras_.begin(), cameras_.end(), [&](const Chase& ch) { return ch.camera == cam; });
     if (active && it == cameras_.end()) cameras_.push_back(Chase{cam, nullptr});
     if (!active && it != cameras_.end()) cameras_.erase(it);
     return;
   }
-  auto* vc = dynamic_cast<VehicleController*>(&c);
+  auto* vc = kindOf<VehicleController>(c);
   if (!vc) return;
   auto it = std::find_if(drives_.begin(), drives_.end(), [&](auto& d) { return d->controller.get() == vc; });
   if (active && it == drives_.end()) {
