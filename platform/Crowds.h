@@ -29,6 +29,21 @@ class Waypoints final : public Component {
   int next(int index) const;
   // The index before `index`, or -1 before the start of an open route.
   int previous(int index) const;
+
+ private:
+  friend class engine::Access;
+  friend class TrafficCar;
+  friend class PathFollower;
+  // The points' positions, read once per crowd pass (`pass`) for the walkers and cars on it;
+  // a point that is gone reads through point(), which says so.
+  void read(uint64_t pass) const;
+  Vec3 kept(int index) const {
+    const size_t i = static_cast<size_t>(index);
+    return i < at_.size() && !gone_[i] ? at_[i] : point(index);
+  }
+  mutable std::vector<Vec3> at_;
+  mutable std::vector<bool> gone_;
+  mutable uint64_t readIn_ = 0;
 };
 
 // Where a walker heads: the current point of its route, moving on once it is within reach.
@@ -39,7 +54,7 @@ class PathFollower final : public Component {
   float reachDistance = 0.3f;
 
   bool hasTarget() const;
-  Vec3 target() const { return path->point(index); }
+  Vec3 target() const { return path->kept(index); }
   // Heads back to the point before the current one (the last of a loop before the first); an
   // open route's first point stays.
   void turnBack();

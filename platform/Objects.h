@@ -271,7 +271,7 @@ class Transform final : public Component {
 
   // ---- conversions ----
   Mat4 localToWorldMatrix() const { return (cached_ & kCachedMatrix) ? world_ : cacheMatrix(); }
-  Mat4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+  Mat4 worldToLocalMatrix() const { return (cached_ & kCachedInverse) ? *inverse_ : cacheInverse(); }
   Vec3 transformPoint(Vec3 local) const { return localToWorldMatrix().multiplyPoint3x4(local); }
   Vec3 inverseTransformPoint(Vec3 world) const { return worldToLocalMatrix().multiplyPoint3x4(world); }
   // Rotation only (no scale): directions keep their length.
@@ -319,8 +319,9 @@ class Transform final : public Component {
   Mat4 cacheMatrix() const;
   Quat cacheRotation() const;
   Vec3 cachePosition() const;
+  Mat4 cacheInverse() const;
 
-  static constexpr uint8_t kCachedMatrix = 1, kCachedRotation = 2, kCachedPosition = 4;
+  static constexpr uint8_t kCachedMatrix = 1, kCachedRotation = 2, kCachedPosition = 4, kCachedInverse = 8;
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
@@ -333,6 +334,9 @@ class Transform final : public Component {
   mutable Vec3 worldPosition_{};
   mutable Quat worldRotation_{};
   mutable Mat4 world_{};
+  // Kept only by the parents whose children are placed in world space (a crowd's root): most
+  // transforms never need it, and it is as big as the rest of the pose.
+  mutable std::unique_ptr<Mat4> inverse_;
 };
 
 // ---- template definitions ----

@@ -129,6 +129,7 @@ class Access {
   static void setPoseEvery(Animator& a, int frames) { a.setPoseEvery(frames); }
   static int& poseEvery(Walker& w) { return w.poseEvery_; }
   static Ref<Rigidbody>& body(TrafficCar& c) { return c.body_; }
+  static void readLane(const Waypoints& w, uint64_t pass) { w.read(pass); }
   static bool& bodiless(Walker& w) { return w.bodiless_; }
   static void setBodiless(TrafficCar& c, bool bodiless) { bodiless ? c.leaveBody() : c.takeBody(); }
 };

@@ -112,6 +112,14 @@ Mat4 Transform::cacheMatrix() const {
   return world_;
 }
 
+Mat4 Transform::cacheInverse() const {
+  const Mat4 inverse = localToWorldMatrix().inverse();
+  if (!inverse_) inverse_ = std::make_unique<Mat4>();
+  *inverse_ = inverse;
+  cached_ |= kCachedInverse;
+  return inverse;
+}
+
 void Transform::forgetWorldBelow() {
   cached_ = 0;
   for (Transform* c : children_) c->forgetWorld();

@@ -38,8 +38,10 @@ void CrowdSystem::setDormant(GameObject& go, bool dormant) {
 }
 
 void CrowdSystem::fixedStep(float dt) {
+  ++passes_;
   active<TrafficCar>().each([&](TrafficCar& car) {
     guardedStep(engine_, car, "steer", [&] {
+      if (const Waypoints* lane = car.lane.get()) Access::readLane(*lane, passes_);
       placeCar(car);
       Access::step(car, dt);
     });
@@ -87,7 +89,13 @@ void CrowdSystem::relink(GameObject& go) {
 }
 
 void CrowdSystem::frame(float dt) {
-  stepAll<PathFollower>(dt, "update");
+  ++passes_;
+  active<PathFollower>().each([&](PathFollower& f) {
+    guardedStep(engine_, f, "update", [&] {
+      if (const Waypoints* route = f.path.get()) Access::readLane(*route, passes_);
+      Access::step(f, dt);
+    });
+  });
   lookForThreats(dt);
   active<Walker>().each([&](Walker& w) {
     guardedStep(engine_, w, "walk", [&] {

@@ -57,6 +57,7 @@ class CrowdSystem final : public ComponentSystem<PathFollower, Walker, WalkAnima
   std::vector<Vec3> cameras_;  // this frame's positions of the active cameras
   float sinceScan_ = kRescan;
   PhysicsSystem* physics_ = nullptr;  // found when first needed
+  uint64_t passes_ = 0;               // each frame and step reads the routes' and lanes' points once
 };
 
 }  // namespace rm::engine

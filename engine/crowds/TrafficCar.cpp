@@ -23,14 +23,14 @@ TrafficCar::Aim TrafficCar::aim(Vec3 at, Vec3 heading) {
   Aim a;  // no lane, or the end of an open one: brake to a halt
   const Waypoints* route = lane.get();
   if (!route || index < 0 || index >= route->count()) return a;
-  for (int i = 0; i < route->count() && flat(route->point(index) - at).length() <= reachDistance; ++i) {
+  for (int i = 0; i < route->count() && flat(route->kept(index) - at).length() <= reachDistance; ++i) {
     const int next = route->next(index);
     index = next < 0 ? route->count() : next;
     if (next < 0) break;
   }
   if (index >= route->count()) return a;
   a.speed = speed;
-  const Vec3 to = flat(route->point(index) - at);
+  const Vec3 to = flat(route->kept(index) - at);
   if (to.sqrLength() <= 1e-6f) return a;
   const float error = deltaAngle(yawOf(heading), yawOf(to));
   a.yawRate = clamp(error / kTurnTime, -turnSpeed, turnSpeed);
@@ -38,7 +38,7 @@ TrafficCar::Aim TrafficCar::aim(Vec3 at, Vec3 heading) {
   // for the turn it is in, and for the one at the point ahead as it nears it.
   float pace = cornerPace(error);
   if (const int after = route->next(index); after >= 0) {
-    const Vec3 onward = flat(route->point(after) - route->point(index));
+    const Vec3 onward = flat(route->kept(after) - route->kept(index));
     const float distance = to.length();
     if (onward.sqrLength() > 1e-6f && distance < kLookAhead) {
       const float turn = deltaAngle(yawOf(to), yawOf(onward));
@@ -91,10 +91,10 @@ float TrafficCar::laneHeight(Vec3 at) const {
   const Waypoints* route = lane.get();
   if (!route || route->count() == 0) return at.y - aboveLane_;
   const int ahead = std::clamp(index, 0, route->count() - 1);
-  const Vec3 to = route->point(ahead);
+  const Vec3 to = route->kept(ahead);
   const int back = route->previous(ahead);
   if (back < 0 || back == ahead) return to.y;
-  const Vec3 from = route->point(back);
+  const Vec3 from = route->kept(back);
   const Vec3 leg = flat(to - from);
   const float length = leg.sqrLength();
   const float along = length > 1e-6f ? clamp01(Vec3::dot(flat(at - from), leg) / length) : 1.0f;

@@ -3,6 +3,18 @@
 
 namespace rm {
 
+void Waypoints::read(uint64_t pass) const {
+  if (pass == readIn_ && at_.size() == points.size()) return;
+  readIn_ = pass;
+  at_.resize(points.size());
+  gone_.assign(points.size(), false);
+  for (size_t i = 0; i < points.size(); ++i)
+    if (const Transform* t = points[i].get())
+      at_[i] = t->position();
+    else
+      gone_[i] = true;
+}
+
 int Waypoints::next(int index) const {
   if (index + 1 < count()) return index + 1;
   return loop && count() > 0 ? 0 : -1;

@@ -64,7 +64,8 @@ TEST(Objects, TransformsCombineThroughTheHierarchy) {
 
 // The world pose a transform keeps must be the one its parent chain gives at that moment. The
 // fresh one is composed here from the local poses; kept and fresh must agree to the bit after
-// every change above a transform, with every pose read (and so kept) before the change.
+// every change above a transform, with every pose read (and so kept) before the change; so must
+// the inverse that placing a child in world space uses.
 namespace {
 Mat4 freshMatrix(const Transform& t) {
   Mat4 local = Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
@@ -129,6 +130,7 @@ TEST(Objects, KeptWorldPosesFollowEveryChangeAbove) {
       g->transform().position();  // every pose kept before the change
       g->transform().rotation();
       g->transform().localToWorldMatrix();
+      g->transform().worldToLocalMatrix();
     }
     step.change();
     for (GameObject* g : scenes.allObjects()) {
@@ -138,6 +140,8 @@ TEST(Objects, KeptWorldPosesFollowEveryChangeAbove) {
       EXPECT_EQ(x.rotation(), freshRotation(x));
       const Mat4 kept = x.localToWorldMatrix(), fresh = freshMatrix(x);
       EXPECT_TRUE(std::equal(std::begin(kept.m), std::end(kept.m), std::begin(fresh.m)));
+      const Mat4 keptInverse = x.worldToLocalMatrix(), freshInverse = fresh.inverse();
+      EXPECT_TRUE(std::equal(std::begin(keptInverse.m), std::end(keptInverse.m), std::begin(freshInverse.m)));
     }
   }
   EXPECT_NE(game.find("Mid/Pod/Tip"), nullptr);
