@@ -218,6 +218,7 @@ Renderer::~Renderer() {
   if (s.shadowTex) glDeleteTextures(1, &s.shadowTex);
   if (s.skyBlendTex) glDeleteTextures(1, &s.skyBlendTex);
   if (s.skyBlendFbo) glDeleteFramebuffers(1, &s.skyBlendFbo);
+  if (s.waterSkySampler) glDeleteSamplers(1, &s.waterSkySampler);
   glDeleteBuffers(1, &s.quadVbo);
   glDeleteVertexArrays(1, &s.quadVao);
   glDeleteBuffers(static_cast<GLsizei>(s.instanceRing.size()), s.instanceRing.data());

@@ -177,6 +177,9 @@ struct Renderer::Impl {
   int skyBlendSize = 0;
   GLuint skyBlendFrom = 0, skyBlendTo = 0;
   float skyBlendLerp = -1;
+  // Water reads the sky through nearest texels: its waves scatter the lookups over the cube, so
+  // filtering is invisible there, and it is a sizeable part of the water's cost on software GL.
+  GLuint waterSkySampler = 0;
 
   // scratch reused between frames
   std::vector<uint32_t> visible;
@@ -218,6 +221,7 @@ struct Renderer::Impl {
   gl::Program* programFor(const Material& m, bool flatMesh, const PassLights& lights);
   void setMaterialUniforms(gl::Program& p, const Material& m);
   void drawBatches(const CameraPass& pass, const PassLights& lights, size_t from, size_t to);
+  void useWaterSkySampler(bool on);
   void maskUiOccluders(const CameraPass& pass);                        // ScenePass.cpp
   void drawSky(const Mat4& proj, const Mat4& view, const Veil& veil);  // SkyPass.cpp
   GLuint resolveSkyCube();                                             // SkyPass.cpp

@@ -337,9 +337,23 @@ void Renderer::Impl::setMaterialUniforms(gl::Program& p, const Material& m) {
   }
 }
 
+// The sky cube as water samples it: nearest texels. Sampler objects override the cube's own
+// filtering on its unit only while a water batch draws; everything else keeps it filtered.
+void Renderer::Impl::useWaterSkySampler(bool on) {
+  if (on && !waterSkySampler) {
+    glGenSamplers(1, &waterSkySampler);
+    glSamplerParameteri(waterSkySampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(waterSkySampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    for (GLenum w : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+      glSamplerParameteri(waterSkySampler, w, GL_CLAMP_TO_EDGE);
+  }
+  glBindSampler(kUnitEnv1, on ? waterSkySampler : 0);
+}
+
 void Renderer::Impl::drawBatches(const CameraPass& pass, const PassLights& lights, size_t from, size_t to) {
   gl::Program* bound = nullptr;
   uint32_t boundMaterial = 0;
+  bool waterSky = false;
   for (size_t b = from; b < to; ++b) {
     const Batch& batch = pass.batches[b];
     const Material& m = materials[batch.material - 1];
@@ -355,6 +369,7 @@ void Renderer::Impl::drawBatches(const CameraPass& pass, const PassLights& light
     if (batch.material != boundMaterial) {
       setMaterialUniforms(*p, m);
       boundMaterial = batch.material;
+      if ((m.shader == ShaderKind::Water) != waterSky) useWaterSkySampler(waterSky = !waterSky);
       if (m.doubleSided)
         glDisable(GL_CULL_FACE);
       else
@@ -377,6 +392,7 @@ void Renderer::Impl::drawBatches(const CameraPass& pass, const PassLights& light
     stats.instances += static_cast<int>(batch.count);
     stats.triangles += static_cast<long>(mesh.indexCount / 3) * batch.count;
   }
+  if (waterSky) useWaterSkySampler(false);
 }
 
 void Renderer::Impl::drawCamera(const CameraPass& pass) {
