@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "ads/CallAds.h"
 #include "helicopter/GameCanvas.h"
@@ -30,8 +31,13 @@ RM_COMPONENT(Gasoline) {
 namespace {
 // "F0": a whole number, halves rounded away from zero.
 std::string wholeUnits(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.0f", std::round(v));
+  const float r = std::round(v);
+  // The gauge's text is written every physics step: whole numbers of a tank's size go the short
+  // way, the rest ("-0", huge, not a number) as printf writes them.
+  if (std::fabs(r) < 1e9f && !(r == 0.0f && std::signbit(r)))
+    return std::to_string(static_cast<long long>(r));
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.0f", r);
   return buf;
 }
 }  // namespace
