@@ -366,7 +366,14 @@ void SceneManager::unindex(GameObject& object) {
 // positions would cost more than walking the scenes.
 bool SceneManager::hierarchyOrder(std::vector<GameObject*>& objects) const {
   size_t budget = owned_.size() + 64;
-  std::vector<std::pair<std::vector<int>, GameObject*>> keyed;
+  // Every object's key (scene, then its place among the roots, then down to its own place among
+  // its siblings) in one buffer: the gun's target search sorts the enemies every frame.
+  std::vector<int> keys;
+  struct Keyed {
+    size_t begin, end;
+    GameObject* object;
+  };
+  std::vector<Keyed> keyed;
   keyed.reserve(objects.size());
   auto position = [&budget](const auto& list, const auto* item) -> int {
     const auto it = std::find(list.begin(), list.end(), item);
@@ -375,22 +382,28 @@ bool SceneManager::hierarchyOrder(std::vector<GameObject*>& objects) const {
     return it == list.end() ? -1 : static_cast<int>(it - list.begin());
   };
   for (GameObject* g : objects) {
-    std::vector<int> key;
+    const size_t begin = keys.size();
     const Transform* t = &g->transform();
     for (const Transform* p = t->parent(); p; t = p, p = p->parent())
-      key.push_back(position(p->children(), t));
+      keys.push_back(position(p->children(), t));
     const Scene* scene = t->gameObject().scene();
-    key.push_back(position(scene->rootObjects(), &t->gameObject()));
-    key.push_back(scene == active_.get() ? 0 : 1);
+    keys.push_back(position(scene->rootObjects(), &t->gameObject()));
+    keys.push_back(scene == active_.get() ? 0 : 1);
     if (budget == 0) return false;
     // Not reachable from its scene's roots (on its way out): the walk would not meet it either.
-    if (std::find(key.begin(), key.end(), -1) != key.end()) continue;
-    std::reverse(key.begin(), key.end());
-    keyed.emplace_back(std::move(key), g);
+    if (std::find(keys.begin() + begin, keys.end(), -1) != keys.end()) {
+      keys.resize(begin);
+      continue;
+    }
+    std::reverse(keys.begin() + begin, keys.end());
+    keyed.push_back({begin, keys.size(), g});
   }
-  std::sort(keyed.begin(), keyed.end());
+  std::sort(keyed.begin(), keyed.end(), [&keys](const Keyed& a, const Keyed& b) {
+    return std::lexicographical_compare(keys.begin() + a.begin, keys.begin() + a.end, keys.begin() + b.begin,
+                                        keys.begin() + b.end);
+  });
   objects.resize(keyed.size());
-  for (size_t i = 0; i < keyed.size(); ++i) objects[i] = keyed[i].second;
+  for (size_t i = 0; i < keyed.size(); ++i) objects[i] = keyed[i].object;
   return true;
 }
 
