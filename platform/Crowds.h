@@ -95,6 +95,10 @@ class Walker final : public Component {
   bool moving_ = false;
   bool bodiless_ = false;  // its object's bodies are out of the physics world
   int poseEvery_ = 1;      // its figure's walk cycle poses once in this many frames (far from view)
+  // The way it last turned to face all the way, and its rotation then: on a straight leg it does
+  // not work the same turn out again every frame.
+  Vec3 facing_;
+  Quat faced_{0.0f, 0.0f, 0.0f, 0.0f};
   float runLeft_ = 0.0f;
   Ref<PathFollower> follower_;  // kept by the crowd system as components come and go
 };

@@ -47,10 +47,19 @@ void Walker::walk(float dt) {
     if (dir.sqrLength() < 0.5f) return;  // facing straight up or down
   }
   const Vec3 face{dir.x, 0.0f, dir.z};
-  Quat rotation = t.rotation();
-  if (face.sqrLength() > 1e-8f)
-    rotation = Quat::rotateTowards(rotation, Quat::lookRotation(face), turnSpeed * dt);
-  t.setPositionAndRotation(at + dir * reach, rotation);
+  const Quat rotation = t.rotation();
+  const Vec3 way = face.sqrLength() > 1e-8f ? face.normalized() : Vec3{};
+  // Within a ten-thousandth of a degree of the way it faces already: the turn would end where it is.
+  const bool faces = rotation == faced_ && (way - facing_).sqrLength() < 3e-12f;
+  if (way == Vec3{} || faces) {
+    t.setPosition(at + dir * reach);
+  } else {
+    const Quat target = Quat::lookRotation(face);
+    const Quat turned = Quat::rotateTowards(rotation, target, turnSpeed * dt);
+    t.setPositionAndRotation(at + dir * reach, turned);
+    facing_ = turned == target ? way : Vec3{};
+    faced_ = turned == target ? t.rotation() : Quat{0.0f, 0.0f, 0.0f, 0.0f};
+  }
   moving_ = true;
 }
 
