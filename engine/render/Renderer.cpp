@@ -290,6 +290,12 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
   s.canInvalidate =
       (s.gles || epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_invalidate_subdata"));
   s.shaderHeader = gl::shaderHeader(s.gles);
+  GLint depthBits = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                        &depthBits);
+  gl::drainErrors();  // a window without depth may answer with an error instead of 0
+  s.windowDepth = depthBits > 0;
   glGenBuffers(static_cast<GLsizei>(s.instanceRing.size()), s.instanceRing.data());
   s.instanceVbo = s.instanceRing[0];
   glGenVertexArrays(1, &s.uiVao);
@@ -571,6 +577,7 @@ bool Renderer::Impl::copyScene(const std::array<int, 4>& keep) {
   glBindVertexArray(quadVao);
   glDrawArrays(GL_TRIANGLES, 0, 6);
   ++stats.drawCalls;
+  ++stats.copyDrawCalls;
   glBindVertexArray(0);
   glBindTexture(GL_TEXTURE_2D, 0);
   glDepthMask(GL_TRUE);
@@ -644,8 +651,11 @@ void Renderer::endFrame() {
   const int sw = std::max(1, static_cast<int>(std::lround(s.frameWidth * scale)));
   const int sh = std::max(1, static_cast<int>(std::lround(s.frameHeight * scale)));
   ScenePicture frame;
-  frame.offscreen = (sw != s.frameWidth || sh != s.frameHeight || s.quality.msaaSamples > 0) &&
-                    s.scene.ensure(sw, sh, s.quality.msaaSamples, !s.gles && s.quality.nearestUpscale);
+  // A window without depth gets every scene from an offscreen buffer, copied 1:1 at full size.
+  const bool scaled = sw != s.frameWidth || sh != s.frameHeight;
+  frame.offscreen =
+      (scaled || s.quality.msaaSamples > 0 || !s.windowDepth) &&
+      s.scene.ensure(sw, sh, s.quality.msaaSamples, !s.gles && (s.quality.nearestUpscale || !scaled));
   frame.fbo = frame.offscreen ? s.scene.fbo : 0;
   frame.width = frame.offscreen ? sw : s.frameWidth;
   frame.height = frame.offscreen ? sh : s.frameHeight;

@@ -56,7 +56,8 @@ struct FrameStats {
   int batches = 0;    // instanced scene draws of camera passes
   int shadowDrawCalls = 0;
   int uiDrawCalls = 0;
-  int culled = 0;  // items skipped by layer or frustum
+  int copyDrawCalls = 0;  // the scene's picture drawn onto the window
+  int culled = 0;         // items skipped by layer or frustum
   int cameras = 0;
   int camerasHidden = 0;  // screen cameras left out because a later one clears all they would show
   int uiMasked = 0;       // solid UI rects (per camera pass) that kept the scene from shading under them

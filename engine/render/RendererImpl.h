@@ -140,6 +140,7 @@ struct Renderer::Impl {
   bool softwareGl = false;
   bool gles = false;           // an OpenGL ES 3.0 context
   bool canInvalidate = false;  // glInvalidateFramebuffer: ES 3.0, GL 4.3 or ARB_invalidate_subdata
+  bool windowDepth = false;    // the window has a depth buffer the scene can draw with
   std::string glVersion;
   std::string shaderHeader;  // gl::shaderHeader(gles)
 

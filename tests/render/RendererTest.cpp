@@ -254,7 +254,7 @@ TEST_F(GlTest, IdenticalMeshAndMaterialPairsShareOneInstancedDraw) {
   EXPECT_EQ(s.instances, 300);
   EXPECT_EQ(s.batches, 4) << "box/cylinder x two materials";
   EXPECT_EQ(s.shadowDrawCalls, 2) << "shadow pass batches by mesh only";
-  EXPECT_EQ(s.drawCalls, s.batches + s.shadowDrawCalls + s.uiDrawCalls);
+  EXPECT_EQ(s.drawCalls, s.batches + s.shadowDrawCalls + s.uiDrawCalls + s.copyDrawCalls);
 }
 
 TEST_F(GlTest, RenderTargetCameraFeedsAUiImage) {
