@@ -57,6 +57,9 @@ struct QualitySettings {
   int pixelLightCount = 2;  // point lights shaded per pixel
   float shadowDistance = 60.0f;
   bool nearestUpscale = false;  // a scaled scene is enlarged without filtering (cheaper on software GL)
+  // Items whose bounding sphere covers less than this radius in pixels are left out: a speck costs
+  // a software rasterizer its whole mesh's vertices and set-up for at most a pixel or two.
+  float minPixelRadius = 0.0f;
 
   // 0: fast path, no shadows, half-resolution scene; 1: shadows 1024; 2: shadows 2048 + 4x MSAA.
   // Renderer::setQuality(level) leaves MSAA out on a software rasterizer, where it quadruples
@@ -72,6 +75,7 @@ struct QualitySettings {
         q.pixelLightCount = 0;
         q.shadowDistance = 0;
         q.nearestUpscale = true;
+        q.minPixelRadius = 1.0f;
         break;
       case 1:
         break;

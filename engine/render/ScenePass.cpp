@@ -67,6 +67,7 @@ void Renderer::Impl::prepareCamera(CameraPass& pass) {
   drawMesh.resize(items.size());
   const float pixelsPerUnit = vh * 0.5f / std::tan(cam.fieldOfView * kDeg2Rad * 0.5f);
   const float pixelsPerUnitOrtho = vh * 0.5f / std::max(cam.orthographicSize, 1e-4f);
+  const float minPixelRadius = quality.minPixelRadius;
   for (uint32_t i = 0; i < items.size(); ++i) {
     const DrawItem& it = items[i];
     const GpuMesh* m = gpuMesh(it.mesh);
@@ -83,11 +84,17 @@ void Renderer::Impl::prepareCamera(CameraPass& pass) {
       ++stats.culled;
       continue;
     }
-    visible.push_back(i);
     const float radius = m->bounds.radius() * maxScale(it.world);
     const float ahead = Vec3::dot(c - cam.position, camForward);
-    drawMesh[i] = lodMesh(it.mesh.value, cam.orthographic ? radius * pixelsPerUnitOrtho
-                                                          : radius * pixelsPerUnit / std::max(ahead, 0.01f));
+    const float px = cam.orthographic ? radius * pixelsPerUnitOrtho
+                     : ahead > radius ? radius * pixelsPerUnit / ahead
+                                      : 1e9f;  // around or beside the eye
+    if (px < minPixelRadius) {
+      ++stats.culled;
+      continue;
+    }
+    visible.push_back(i);
+    drawMesh[i] = lodMesh(it.mesh.value, px);
     // Far side of the bounds: small things sort by distance, huge ground planes go last, so
     // early depth rejection skips the most pixels.
     sortDepth[i] = Vec3::dot(c - cam.position, camForward) + m->bounds.radius() * maxScale(it.world);

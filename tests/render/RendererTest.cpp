@@ -188,6 +188,28 @@ TEST_F(GlTest, HiddenItemsDoNotDraw) {
   }
 }
 
+TEST_F(GlTest, ItemsSmallerOnScreenThanTheQualitysPixelRadiusAreLeftOut) {
+  const MaterialId white = r().createMaterial(Material::unlit(Color::white()));
+  struct Case {
+    float size;       // of a box 10 units ahead: 1 unit is ~13.5 pixels of bounding radius there
+    float minRadius;  // pixels
+    bool drawn;
+  };
+  const Case cases[] = {{0.05f, 1.0f, false}, {0.1f, 1.0f, true}, {0.05f, 0.0f, true}, {1.0f, 12.0f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size) + " with " + std::to_string(c.minRadius));
+    QualitySettings q = QualitySettings::forLevel(1);
+    q.minPixelRadius = c.minRadius;
+    r().setQuality(q);
+    r().beginFrame(kWidth, kHeight);
+    r().addCamera(frontCamera());
+    r().submit({r().mesh(Primitive::Box), Mat4::scale({c.size, c.size, c.size}), white});
+    r().endFrame();
+    EXPECT_EQ(r().stats().instances, c.drawn ? 1 : 0);
+    EXPECT_EQ(r().stats().culled, c.drawn ? 0 : 1);
+  }
+}
+
 // A camera is left out only when a later one clears everything it would show.
 TEST_F(GlTest, ACameraWhosePictureALaterCameraClearsAwayIsNotDrawn) {
   const MaterialId red = r().createMaterial(Material::unlit(Color::red()));
