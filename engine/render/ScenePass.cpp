@@ -44,6 +44,14 @@ WaterLook waterLook(const std::set<std::string>& global, const Material& m) {
   return {m.keywords.count(kKeywordReflectiveWater) != 0, true};
 }
 
+// Lights of their own (unlit or emissive: a rooftop beacon, a lamp at night) are seen from far
+// beyond their size and are never left out as specks.
+bool glows(const Material& m) {
+  if (m.shader == ShaderKind::Unlit) return true;
+  const Color e = m.color("_EmissionColor", Color::black());
+  return e.r > 0 || e.g > 0 || e.b > 0;
+}
+
 }  // namespace
 
 void Renderer::Impl::prepareCamera(CameraPass& pass) {
@@ -89,7 +97,7 @@ void Renderer::Impl::prepareCamera(CameraPass& pass) {
     const float px = cam.orthographic ? radius * pixelsPerUnitOrtho
                      : ahead > radius ? radius * pixelsPerUnit / ahead
                                       : 1e9f;  // around or beside the eye
-    if (px < minPixelRadius) {
+    if (px < minPixelRadius && !glows(*mat)) {
       ++stats.culled;
       continue;
     }

@@ -189,21 +189,27 @@ TEST_F(GlTest, HiddenItemsDoNotDraw) {
 }
 
 TEST_F(GlTest, ItemsSmallerOnScreenThanTheQualitysPixelRadiusAreLeftOut) {
-  const MaterialId white = r().createMaterial(Material::unlit(Color::white()));
+  const MaterialId grey = r().createMaterial(Material::lit({0.5f, 0.5f, 0.5f, 1}));
+  const MaterialId lamp = r().createMaterial(Material::unlit(Color::white()));
+  const MaterialId beacon =
+      r().createMaterial(Material::lit(Color::red()).set("_EmissionColor", Color{1, 0, 0, 1}));
   struct Case {
     float size;       // of a box 10 units ahead: 1 unit is ~13.5 pixels of bounding radius there
     float minRadius;  // pixels
+    MaterialId material;
     bool drawn;
   };
-  const Case cases[] = {{0.05f, 1.0f, false}, {0.1f, 1.0f, true}, {0.05f, 0.0f, true}, {1.0f, 12.0f, true}};
+  const Case cases[] = {{0.05f, 1.0f, grey, false}, {0.1f, 1.0f, grey, true},  {0.05f, 0.0f, grey, true},
+                        {1.0f, 12.0f, grey, true},  {0.05f, 1.0f, lamp, true}, {0.05f, 1.0f, beacon, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.size) + " with " + std::to_string(c.minRadius));
+    SCOPED_TRACE(std::to_string(c.size) + " with " + std::to_string(c.minRadius) + ", material " +
+                 std::to_string(c.material.value));
     QualitySettings q = QualitySettings::forLevel(1);
     q.minPixelRadius = c.minRadius;
     r().setQuality(q);
     r().beginFrame(kWidth, kHeight);
     r().addCamera(frontCamera());
-    r().submit({r().mesh(Primitive::Box), Mat4::scale({c.size, c.size, c.size}), white});
+    r().submit({r().mesh(Primitive::Box), Mat4::scale({c.size, c.size, c.size}), c.material});
     r().endFrame();
     EXPECT_EQ(r().stats().instances, c.drawn ? 1 : 0);
     EXPECT_EQ(r().stats().culled, c.drawn ? 0 : 1);
