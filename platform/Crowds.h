@@ -16,7 +16,8 @@ namespace rm {
 class Rigidbody;
 class Animator;
 
-// An ordered route of points (their world positions are read as they are now).
+// An ordered route of points (their world positions are read as they are at each crowd frame and
+// step).
 class Waypoints final : public Component {
  public:
   Array<Ref<Transform>> points;
