@@ -314,7 +314,9 @@ class Transform final : public Component {
   void forgetWorldBelow();
   // Stamps a world pose that starts being kept: the same stamp means the same pose since.
   void keep() const {
-    if (!cached_) keptSince_ = ++keptCount_;
+    if (cached_) return;
+    keptSince_ = ++keptCount_;
+    if (parent_) parent_->keptBelow_ = true;
   }
   Mat4 cacheMatrix() const;
   Quat cacheRotation() const;
@@ -329,6 +331,9 @@ class Transform final : public Component {
   std::vector<Transform*> children_;
   uint32_t version_ = 0;
   mutable uint8_t cached_ = 0;  // which of the world values below are current
+  // A child has kept a world pose since this one's was last forgotten: without one, forgetting
+  // stops here instead of visiting every part of a moving car or person.
+  mutable bool keptBelow_ = false;
   mutable uint64_t keptSince_ = 0;
   static inline uint64_t keptCount_ = 0;
   mutable Vec3 worldPosition_{};

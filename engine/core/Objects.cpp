@@ -122,6 +122,8 @@ Mat4 Transform::cacheInverse() const {
 
 void Transform::forgetWorldBelow() {
   cached_ = 0;
+  if (!keptBelow_) return;
+  keptBelow_ = false;
   for (Transform* c : children_) c->forgetWorld();
 }
 
