@@ -76,8 +76,27 @@ Quat Quat::angleAxis(float deg, Vec3 axis) {
   return {a.x * s, a.y * s, a.z * s, std::cos(h)};
 }
 
+namespace {
+// The sine and cosine of half a turn of `deg`, as angleAxis takes them; no turn at all (most of an
+// animation's angles, every car's pitch and roll) needs neither: sin(+-0) is +-0, cos(0) is 1.
+struct HalfTurn {
+  float s, c;
+};
+HalfTurn halfTurn(float deg) {
+  const float h = deg * kDeg2Rad * 0.5f;
+  if (h == 0.0f) return {h, 1.0f};
+  return {std::sin(h), std::cos(h)};
+}
+}  // namespace
+
+// angleAxis(y, up) * angleAxis(x, right) * angleAxis(z, forward) to the bit (the unit axes need no
+// normalising, and their zero components are multiplied out the same way), without the work.
 Quat Quat::euler(float xDeg, float yDeg, float zDeg) {
-  return angleAxis(yDeg, Vec3::up()) * angleAxis(xDeg, Vec3::right()) * angleAxis(zDeg, Vec3::forward());
+  const HalfTurn x = halfTurn(xDeg), y = halfTurn(yDeg), z = halfTurn(zDeg);
+  const Quat qy{0.0f * y.s, y.s, 0.0f * y.s, y.c};
+  const Quat qx{x.s, 0.0f * x.s, 0.0f * x.s, x.c};
+  const Quat qz{0.0f * z.s, 0.0f * z.s, z.s, z.c};
+  return qy * qx * qz;
 }
 
 namespace {

@@ -1,6 +1,9 @@
 // Rotations and the scalar helpers behaviours rely on.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+
 #include "platform/Math.h"
 
 using namespace rm;
@@ -34,6 +37,22 @@ TEST(Math, EulerAnglesRoundTripAndRotateTheLeftHandedWay) {
   // Roll is applied first, then pitch, then yaw.
   expectNear(Quat::euler(0, 90, 90) * Vec3::up(),
              Quat::euler(0, 90, 0) * (Quat::euler(0, 0, 90) * Vec3::up()));
+}
+
+// Recorded replays and the crowd's kept facings compare rotations exactly: the Euler rotation
+// must stay the product of its three turns to the bit, signed zeros included.
+TEST(Math, EulerIsItsThreeTurnsToTheBit) {
+  const Vec3 cases[] = {{0, 0, 0},  {-0.0f, 0, -0.0f}, {20, 0, 0},        {-20, 0, 0},     {0, 137.25f, 0},
+                        {0, 0, -3}, {30, 45, 10},      {-90, 180, -0.0f}, {1e-30f, 0, 720}};
+  for (const Vec3& e : cases) {
+    const Quat turns = Quat::angleAxis(e.y, Vec3::up()) * Quat::angleAxis(e.x, Vec3::right()) *
+                       Quat::angleAxis(e.z, Vec3::forward());
+    const Quat q = Quat::euler(e);
+    for (auto [got, want] : {std::pair{q.x, turns.x}, {q.y, turns.y}, {q.z, turns.z}, {q.w, turns.w}}) {
+      EXPECT_EQ(got, want) << e.x << "," << e.y << "," << e.z;
+      EXPECT_EQ(std::signbit(got), std::signbit(want)) << e.x << "," << e.y << "," << e.z;
+    }
+  }
 }
 
 TEST(Math, LookRotationSlerpAndRotateTowards) {
