@@ -35,16 +35,20 @@ class Waypoints final : public Component {
   friend class engine::Access;
   friend class TrafficCar;
   friend class PathFollower;
-  // The points' positions, read once per crowd pass (`pass`) for the walkers and cars on it;
-  // a point that is gone reads through point(), which says so.
+  // The points' positions, read once per crowd pass (`pass`) for the walkers and cars on it, and
+  // only while some route's point has moved since (or the list changed); a point that is gone
+  // reads through point(), which says so.
   void read(uint64_t pass) const;
+  bool unchanged() const;
   Vec3 kept(int index) const {
     const size_t i = static_cast<size_t>(index);
     return i < at_.size() && !gone_[i] ? at_[i] : point(index);
   }
   mutable std::vector<Vec3> at_;
   mutable std::vector<bool> gone_;
+  mutable std::vector<Handle> read_;  // the points as they were listed then
   mutable uint64_t readIn_ = 0;
+  mutable uint64_t movesThen_ = 0;  // the count of moved route points when they were read
 };
 
 // Where a walker heads: the current point of its route, moving on once it is within reach.

@@ -225,6 +225,8 @@ class Behaviour : public Component {
 
 class Transform final : public Component {
  public:
+  ~Transform() override;
+
   // ---- local pose ----
   Vec3 localPosition() const { return localPosition_; }
   void setLocalPosition(Vec3 p) {
@@ -334,6 +336,11 @@ class Transform final : public Component {
   // A child has kept a world pose since this one's was last forgotten: without one, forgetting
   // stops here instead of visiting every part of a moving car or person.
   mutable bool keptBelow_ = false;
+  // A route or lane keeps this transform's world position (it is one of its points): forgetting
+  // that pose, or removing the transform, bumps watchedMoves_, so routes whose points stand still
+  // read none of them again.
+  mutable bool watched_ = false;
+  static inline uint64_t watchedMoves_ = 0;
   mutable uint64_t keptSince_ = 0;
   static inline uint64_t keptCount_ = 0;
   mutable Vec3 worldPosition_{};

@@ -74,6 +74,10 @@ class Access {
   static bool keepsWorldPose(const Transform& t, uint64_t stamp) {
     return t.cached_ && t.keptSince_ == stamp;
   }
+  // Marks a transform whose world position is kept elsewhere (a route's point), and counts the
+  // times any such pose was forgotten or its transform removed: the same count means none moved.
+  static void watch(const Transform& t) { t.watched_ = true; }
+  static uint64_t watchedMoves() { return Transform::watchedMoves_; }
   static std::vector<GameObject*>& roots(Scene& scene) { return scene.roots_; }
   static void setProgress(LoadOperation& op, float p) { op.progress_ = p; }
   static void setDone(LoadOperation& op) {

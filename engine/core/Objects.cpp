@@ -120,7 +120,12 @@ Mat4 Transform::cacheInverse() const {
   return inverse;
 }
 
+Transform::~Transform() {
+  if (watched_) ++watchedMoves_;
+}
+
 void Transform::forgetWorldBelow() {
+  if (watched_) ++watchedMoves_;
   cached_ = 0;
   if (!keptBelow_) return;
   keptBelow_ = false;

@@ -97,6 +97,19 @@ TEST(Pedestrian, ARemovedPointIsLoggedAndOthersWalkOn) {
   EXPECT_NEAR(game.find("Other")->transform().position().z, 21 * 0.25f, 1e-4f);
 }
 
+TEST(Pedestrian, HeadsForWhereItsPointIsNow) {
+  test::TestGame game("S", scene(false));
+  ASSERT_TRUE(game.start("S"));
+  Transform& man = game.find("Man")->transform();
+  game.frames(17, kDt);  // at (0.25, 0, 4), heading for B
+  game.find("Route/B")->transform().setPosition({0, 0, 8});
+  game.frames(8, kDt);
+  EXPECT_LT(Vec3::distance(man.position(), {0.125f, 0, 5.992f}), 0.01f) << "the point moved";
+  game.find("Route")->transform().setPosition({-50, 0, 0});  // B is at (-50, 0, 8) now
+  game.frames(8, kDt);
+  EXPECT_LT(man.position().x, -1.8f) << "the route moved, carrying its points";
+}
+
 // A figure's walk cycle poses every frame near the camera, every other frame some way off and
 // every fourth far off; its clip keeps time all the same, and one that stops stands in the pose
 // its clip has reached, as it would near the camera.
