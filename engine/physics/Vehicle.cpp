@@ -2,6 +2,8 @@
 #include "engine/physics/Vehicle.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "engine/physics/DriveRules.h"
 #include "engine/physics/WorldImpl.h"
@@ -30,9 +32,50 @@ struct WheelRaycaster : btVehicleRaycaster {
       const Body* self = nullptr;
       std::uint32_t mask = kAllLayers;
       bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const Body* b =
-            detail::WorldImpl::fromObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return b && b != self && !b->trigger && ((mask >> b->layer) & 1u);
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const Body* b = detail::WorldImpl::fromObject(object);
+        if (!b || b == self || b->trigger || !((mask >> b->layer) & 1u)) return false;
+        // Boxes (the ground, roads, kerbs) are hit here, exactly: Bullet's general ray against a
+        // convex shape iterates towards the surface, slowly and less closely the bigger the box.
+        return !hitBox(*object);
+      }
+      // True when `object` is a box the ray starts outside of; a hit nearer than the closest so
+      // far becomes the closest.
+      bool hitBox(const btCollisionObject& object) const {
+        if (object.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+        const auto& box = *static_cast<const btBoxShape*>(object.getCollisionShape());
+        const btVector3 half = box.getHalfExtentsWithMargin();
+        const btTransform& pose = object.getWorldTransform();
+        const btVector3 start = pose.invXform(m_rayFromWorld);
+        const btVector3 way = pose.invXform(m_rayToWorld) - start;
+        float enter = 0.0f, leave = 1.0f;
+        int face = -1;
+        for (int axis = 0; axis < 3; ++axis) {
+          const float o = start[axis], d = way[axis], h = half[axis];
+          const bool outside = o < -h || o > h;
+          if (std::fabs(d) < 1e-12f) {
+            if (outside) return true;  // alongside the box, missing it
+            continue;
+          }
+          float near = (-h - o) / d, far = (h - o) / d;
+          if (near > far) std::swap(near, far);
+          if (outside && near >= enter) {
+            enter = near;
+            face = axis;
+          }
+          leave = std::min(leave, far);
+          if (enter > leave) return true;
+        }
+        if (face < 0) return false;  // starts inside: Bullet's ray decides, as before
+        if (enter >= m_closestHitFraction) return true;
+        btVector3 normal(0, 0, 0);
+        normal[face] = way[face] > 0.0f ? -1.0f : 1.0f;
+        auto& closest = const_cast<Callback&>(*this);
+        closest.m_closestHitFraction = enter;
+        closest.m_collisionObject = &object;
+        closest.m_hitNormalWorld = pose.getBasis() * normal;
+        closest.m_hitPointWorld.setInterpolate3(m_rayFromWorld, m_rayToWorld, enter);
+        return true;
       }
     } cb(from, to);
     const Body* chassis = world->get(chassisId);

@@ -46,6 +46,48 @@ TEST(PhysicsVehicle, SettlesOnFourWheels) {
   EXPECT_GT(s.world.pose(s.car->body()).position.y, 0.4f);
 }
 
+// The wheels find boxes as they find the plane: a ground far bigger than the car, a kerb on top of
+// it (the nearer top wins), a slab tilted under it and one turned upside down (its other face up).
+TEST(PhysicsVehicle, StandsOnBoxesOfAnySizeAndTilt) {
+  auto slab = [](Vec3 at, Vec3 half, Quat turn) {
+    BodyDesc d = test::staticBox(at, half);
+    d.pose.rotation = turn;
+    return d;
+  };
+  const Quat level = Quat::identity();
+  struct Case {
+    const char* name;
+    std::vector<BodyDesc> ground;
+    float top;   // the surface's height under the car's middle
+    float roll;  // its tilt, degrees about the car's length
+  };
+  const Case cases[] = {
+      {"plane", {test::groundPlane()}, 0.0f, 0.0f},
+      {"a box 4 km wide", {slab({0, -0.5f, 0}, {2000, 0.5f, 2000}, level)}, 0.0f, 0.0f},
+      {"a kerb on the ground",
+       {slab({0, -0.5f, 0}, {2000, 0.5f, 2000}, level), slab({0, 0.1f, 0}, {5, 0.1f, 5}, level)},
+       0.2f,
+       0.0f},
+      {"a tilted slab", {slab({0, -0.5f, 0}, {10, 0.5f, 10}, Quat::euler(0, 0, 8))}, 0.0f, 8.0f},
+      {"a slab upside down", {slab({0, -0.5f, 0}, {10, 0.5f, 10}, Quat::euler(180, 0, 0))}, 0.0f, 0.0f},
+  };
+  float onPlane = 0.0f;
+  for (const Case& c : cases) {
+    PhysicsWorld world;
+    for (const BodyDesc& d : c.ground) world.createBody(d);
+    VehicleDesc desc;
+    desc.chassis.pose.position = {0.0f, 0.8f + c.top, 0.0f};
+    Vehicle car(world, desc);
+    test::stepFor(world, 1.5f);
+    const Pose body = world.pose(car.body());
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(car.wheelInContact(i)) << c.name << ", wheel " << i;
+    EXPECT_LT(Quat::angle(body.rotation, Quat::euler(0, 0, c.roll)), 1.0f) << c.name;
+    if (c.roll != 0.0f) continue;
+    if (onPlane == 0.0f) onPlane = body.position.y;
+    EXPECT_NEAR(body.position.y - c.top, onPlane, 2e-3f) << c.name;
+  }
+}
+
 TEST(PhysicsVehicle, ReachesAndHoldsTopSpeedWithoutOvershoot) {
   for (float maxKmh : {30.0f, 60.0f, 120.0f}) {
     SCOPED_TRACE(maxKmh);
