@@ -98,7 +98,7 @@ void WaterNew::drawFor(const Camera& cam, Material& material) {
   if (disablePixelLights) rs.pixelLightCount = 0;
   auto it = m_RefractionCameras.find(&cam);
   if (it != m_RefractionCameras.end() && it->second) copySettings(cam, *it->second);
-  if (mode == Mode::Refractive && it != m_RefractionCameras.end() && it->second)
+  if (mode == Mode::Refractive && it != m_RefractionCameras.end() && it->second && refractionDue(cam))
     renderRefraction(cam, *it->second, material);
   if (disablePixelLights) rs.pixelLightCount = pixelLights;
   setKeywords(mode);
@@ -119,6 +119,23 @@ void WaterNew::renderRefraction(const Camera& cam, Camera& refraction, Material&
   refraction.transform().setPositionAndRotation(cam.transform().position(), cam.transform().rotation());
   services().renderTargets().render(refraction);
   material.setTexture("_RefractionTex", m_RefractionTexture);
+}
+
+// The refraction picture is drawn every other frame: what lies under the waves is bent by them
+// anyway, and a frame-old picture of it cannot be told apart at the boat's speeds, while each
+// picture is a whole extra pass over the scene. A camera that jumps (a cut to another view, a
+// respawn) gets a new picture at once.
+bool WaterNew::refractionDue(const Camera& cam) {
+  constexpr float kCutMetres = 3.0f, kCutDegrees = 12.0f;
+  const int64_t frame = time().frameCount();
+  const Vec3 position = cam.transform().position();
+  const Quat rotation = cam.transform().rotation();
+  RefractionDrawn& last = refractionDrawn_[&cam];
+  const bool due = last.frame < 0 || frame - last.frame >= 2 || frame < last.frame ||
+                   (position - last.position).length() > kCutMetres ||
+                   Quat::angle(rotation, last.rotation) > kCutDegrees;
+  if (due) last = {position, rotation, frame};
+  return due;
 }
 
 Vec4 WaterNew::cameraSpacePlane(const Mat4& worldToCamera, Vec3 position, Vec3 normal, float side) const {
@@ -152,6 +169,7 @@ bool WaterNew::ensureTarget(std::string& name, int& oldSize, const char* prefix)
     return false;
   }
   oldSize = textureSize;
+  refractionDrawn_.clear();  // a new target holds no picture yet
   return true;
 }
 
@@ -195,4 +213,5 @@ void WaterNew::onDisable() {
       if (hidden) scenes().destroy(hidden->gameObject());
     cameras->clear();
   }
+  refractionDrawn_.clear();
 }

@@ -50,6 +50,15 @@ class WaterNew : public rm::Behaviour {
   void setKeywords(WaterMode mode);
   void drawFor(const rm::Camera& cam, rm::Material& material);
 
+  // When each viewing camera's refraction picture was last drawn, and from where.
+  struct RefractionDrawn {
+    rm::Vec3 position;
+    rm::Quat rotation;
+    int64_t frame = -1;
+  };
+  bool refractionDue(const rm::Camera& cam);
+
+  std::map<const rm::Camera*, RefractionDrawn> refractionDrawn_;
   WaterMode lastMode_ = WaterMode::Simple;
   bool reportedTarget_ = false;
 };

@@ -219,6 +219,7 @@ Renderer::~Renderer() {
   if (s.skyBlendTex) glDeleteTextures(1, &s.skyBlendTex);
   if (s.skyBlendFbo) glDeleteFramebuffers(1, &s.skyBlendFbo);
   if (s.waterSkySampler) glDeleteSamplers(1, &s.waterSkySampler);
+  s.releaseWaveMaps();
   glDeleteBuffers(1, &s.quadVbo);
   glDeleteVertexArrays(1, &s.quadVao);
   glDeleteBuffers(static_cast<GLsizei>(s.instanceRing.size()), s.instanceRing.data());
@@ -665,6 +666,7 @@ void Renderer::endFrame() {
 
   const size_t passCount = s.prepareCameraPasses(frame);
   if (!s.instances.empty()) s.uploadInstances();
+  s.bakeWaves(passCount);
   if (s.shadowsThisFrame) s.drawShadows();
   s.clearUncovered(frame);
   for (size_t k = 0; k < passCount; ++k) {

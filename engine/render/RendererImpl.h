@@ -106,6 +106,22 @@ struct PassLights {
   const char* fogDefine = nullptr;
 };
 
+// A water material's two wave layers: their scales and offsets in map units a metre (x, z of the
+// first layer, then of the second), and as folded into one map: the world tile the map covers
+// (map units a metre) and each layer's repeats across it.
+struct WaveLayers {
+  Vec4 scale, offset, repeats;
+  Vec2 tile;
+};
+WaveLayers waveLayers(const Material& m, float time);  // WaterWaves.cpp
+
+// A water material's folded wave map of this frame (bakeFrame), mipmapped and tiling.
+struct WaveMap {
+  GLuint tex = 0, fbo = 0;
+  Vec2 tile;
+  uint64_t frame = 0;
+};
+
 struct Renderer::Impl {
   // resources
   std::vector<GpuMesh> meshes;  // id n at n - 1
@@ -181,6 +197,8 @@ struct Renderer::Impl {
   // Water reads the sky through nearest texels: its waves scatter the lookups over the cube, so
   // filtering is invisible there, and it is a sizeable part of the water's cost on software GL.
   GLuint waterSkySampler = 0;
+  std::map<uint32_t, WaveMap> waveMaps;  // by material id
+  uint64_t bakeFrame = 0;
 
   // scratch reused between frames
   std::vector<uint32_t> visible;
@@ -216,6 +234,7 @@ struct Renderer::Impl {
   // ---- passes ----
   void prepareCamera(CameraPass& pass);            // ScenePass.cpp
   void drawCamera(const CameraPass& pass);         // ScenePass.cpp
+  void drawCameraPass(const CameraPass& pass);     // ScenePass.cpp
   void clearCamera(const CameraPass& pass);        // ScenePass.cpp
   PassLights passLights(const Camera& cam) const;  // ScenePass.cpp
   void setFrameUniforms(gl::Program& p, const CameraPass& pass, const PassLights& lights);
@@ -223,7 +242,10 @@ struct Renderer::Impl {
   void setMaterialUniforms(gl::Program& p, const Material& m);
   void drawBatches(const CameraPass& pass, const PassLights& lights, size_t from, size_t to);
   void useWaterSkySampler(bool on);
-  void maskUiOccluders(const CameraPass& pass);                        // ScenePass.cpp
+  void bakeWaves(size_t passCount);                 // WaterWaves.cpp
+  const WaveMap* wavesOf(const Material& m) const;  // WaterWaves.cpp: this frame's, or none
+  void releaseWaveMaps();                           // WaterWaves.cpp
+  void maskUiOccluders(const CameraPass& pass);     // ScenePass.cpp
   void drawSky(const Mat4& proj, const Mat4& view, const Veil& veil);  // SkyPass.cpp
   GLuint resolveSkyCube();                                             // SkyPass.cpp
   void prepareShadows(const Camera& mainCam);                          // Shadows.cpp

@@ -75,7 +75,9 @@ void Renderer::Impl::prepareCamera(CameraPass& pass) {
   drawMesh.resize(items.size());
   const float pixelsPerUnit = vh * 0.5f / std::tan(cam.fieldOfView * kDeg2Rad * 0.5f);
   const float pixelsPerUnitOrtho = vh * 0.5f / std::max(cam.orthographicSize, 1e-4f);
-  const float minPixelRadius = quality.minPixelRadius;
+  // A picture drawn into a texture (the water's refraction) is small and seen only through the
+  // waves: specks of a few of its pixels are left out of it.
+  const float minPixelRadius = cam.target ? std::max(quality.minPixelRadius, 2.0f) : quality.minPixelRadius;
   for (uint32_t i = 0; i < items.size(); ++i) {
     const DrawItem& it = items[i];
     const GpuMesh* m = gpuMesh(it.mesh);
@@ -308,6 +310,7 @@ gl::Program* Renderer::Impl::programFor(const Material& m, bool flatMesh, const 
       if (look.reflective) defs.push_back(kKeywordReflectiveWater);
       if (look.refraction && gpuTexture(m.texture("_RefractionTex"))) defs.push_back("REFRACTION_TEX");
       if (look.reflective && gpuTexture(m.texture("_ReflectionTex"))) defs.push_back("REFLECTION_TEX");
+      if (wavesOf(m)) defs.push_back("BAKED_WAVES");
       return program("water", defs, shaders::kSceneVertex, shaders::kWaterFragment);
     }
     case ShaderKind::Sky:
@@ -328,23 +331,18 @@ void Renderer::Impl::setMaterialUniforms(gl::Program& p, const Material& m) {
     p.set("uGloss", clamp01(m.getFloat("_Glossiness")));
   }
   if (m.shader == ShaderKind::Water) {
-    const float scale = m.getFloat("_WaveScale", 0.063f);
-    const Vec4 scale4 = m.hasVector("_WaveScale4") ? m.vector("_WaveScale4")
-                                                   : Vec4{scale, scale, scale * 0.4f, scale * 0.45f};
-    Vec4 offset = m.vector("_WaveOffset");
-    if (!m.hasVector("_WaveOffset")) {
-      // Scroll by WaveSpeed (world units per second, two layers) scaled into texture space.
-      const Vec4 speed = m.vector("WaveSpeed", {19, 9, -16, -7});
-      const float t = time / 20.0f;
-      auto wrap = [](float v) { return v - std::floor(v); };
-      offset = {wrap(speed.x * scale4.x * t), wrap(speed.y * scale4.y * t), wrap(speed.z * scale4.z * t),
-                wrap(speed.w * scale4.w * t)};
+    if (const WaveMap* waves = wavesOf(m)) {
+      p.set("uWaveTile", waves->tile);
+      glActiveTexture(GL_TEXTURE0 + kUnitBump);
+      glBindTexture(GL_TEXTURE_2D, waves->tex);
+    } else {
+      const WaveLayers w = waveLayers(m, time);
+      p.set("uWaveScale4", w.scale);
+      p.set("uWaveOffset", w.offset);
+      bindTexture(kUnitBump, m.texture("_BumpMap"), waterBump);
     }
-    p.set("uWaveScale4", scale4);
-    p.set("uWaveOffset", offset);
-    p.set("uHorizon", m.color("_HorizonColor", {0.55f, 0.75f, 0.85f, 1}));
     p.set("uBumpMap", kUnitBump);
-    bindTexture(kUnitBump, m.texture("_BumpMap"), waterBump);
+    p.set("uHorizon", m.color("_HorizonColor", {0.55f, 0.75f, 0.85f, 1}));
     p.set("uRefractionTex", kUnitRefraction);
     bindTexture(kUnitRefraction, m.texture("_RefractionTex"), white);
     p.set("uReflectionTex", kUnitReflection);
@@ -411,6 +409,15 @@ void Renderer::Impl::drawBatches(const CameraPass& pass, const PassLights& light
 }
 
 void Renderer::Impl::drawCamera(const CameraPass& pass) {
+  // Pictures drawn into textures take no shadows: the water bends and tints them past the point
+  // where a shadow could be told, and each shadowed pixel is a map lookup.
+  const bool frameShadows = shadowsThisFrame;
+  if (!pass.screen) shadowsThisFrame = false;
+  drawCameraPass(pass);
+  shadowsThisFrame = frameShadows;
+}
+
+void Renderer::Impl::drawCameraPass(const CameraPass& pass) {
   clearCamera(pass);
   const PassLights lights = passLights(pass.cam);
 

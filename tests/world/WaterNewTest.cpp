@@ -100,7 +100,7 @@ TEST(WaterNew, TheLookFollowsTheSavedQuality) {
     if (c.refraction) {
       const auto& t = w.targets().at(w.water().m_RefractionTexture);
       EXPECT_EQ(t.width, 256) << label;
-      EXPECT_EQ(t.renders, 3) << label << ": one refraction picture a frame";
+      EXPECT_EQ(t.renders, 2) << label << ": frames 1 and 3 of 3 draw the refraction";
       EXPECT_EQ(tex, w.water().m_RefractionTexture) << label;
     }
     EXPECT_EQ(w.game.errorLines(), 0) << label;
@@ -151,6 +151,37 @@ TEST(WaterNew, RefractionCameraClipsAtTheWaterPlane) {
   const Vec4 b = eye.lensProjection(aspect) * Vec4(eye.viewMatrix().multiplyPoint3x4(below), 1.0f);
   EXPECT_NEAR(a.x / a.w, b.x / b.w, 1e-4f);
   EXPECT_NEAR(a.y / a.w, b.y / b.w, 1e-4f);
+}
+
+// A still or smoothly moving camera gets a new refraction picture every other frame; a cut (a jump
+// or a sharp turn) gets one at once, so the sea never shows the view from before the cut.
+TEST(WaterNew, TheRefractionIsDrawnEveryOtherFrameAndAtOnceAfterACut) {
+  Water w(7, "Refractive");
+  Transform& eye = w.game.find("Eye")->transform();
+  auto renders = [&] { return w.targets().at(w.water().m_RefractionTexture).renders; };
+  struct Step {
+    const char* what;
+    Vec3 move;
+    float turnDegrees;
+    int renders;  // after the frame
+  };
+  const Step steps[] = {
+      // Each cut falls on a frame that would otherwise keep the last picture.
+      {"first frame", {}, 0, 1},
+      {"a small move", {0, 0, 0.5f}, 0, 1},
+      {"a frame later", {}, 0, 2},
+      {"a jump", {0, 0, 20}, 0, 3},
+      {"a small move after it", {0.5f, 0, 0}, 0, 3},
+      {"a frame later", {}, 0, 4},
+      {"a sharp turn", {}, 30, 5},
+      {"a slight turn", {}, 2, 5},
+      {"then on", {}, 2, 6},
+  };
+  for (const Step& s : steps) {
+    eye.setPositionAndRotation(eye.position() + s.move, Quat::euler(0, s.turnDegrees, 0) * eye.rotation());
+    w.game.frames(1);
+    EXPECT_EQ(renders(), s.renders) << s.what;
+  }
 }
 
 TEST(WaterNew, WavesScrollFromTheLevelsClock) {

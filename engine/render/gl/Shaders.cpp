@@ -219,8 +219,12 @@ static constexpr const char* kWaterFragmentSrc = R"(
 uniform vec4 uColor;         // deep water
 uniform vec4 uHorizon;       // grazing angles
 uniform sampler2D uBumpMap;
+#ifdef BAKED_WAVES
+uniform vec2 uWaveTile;      // the folded map's units a metre
+#else
 uniform vec4 uWaveScale4;
 uniform vec4 uWaveOffset;
+#endif
 uniform vec4 uViewport;      // pixels: x, y, width, height
 #ifdef REFRACTION_TEX
 uniform sampler2D uRefractionTex;
@@ -229,9 +233,15 @@ uniform sampler2D uRefractionTex;
 uniform sampler2D uReflectionTex;
 #endif
 void main() {
-  // Two scrolling samples of one normal map; tangent space (x, y, z) lies as world (x, z, y).
+  // Tangent space (x, y, z) lies as world (x, z, y).
+#ifdef BAKED_WAVES
+  // Both layers, added up this frame (a mip level's average is shorter than a unit normal).
+  vec3 b = texture(uBumpMap, vWorldPos.xz * uWaveTile).xyz * 2.0 - 1.0;
+#else
+  // Two scrolling samples of one normal map.
   vec4 t = vWorldPos.xzxz * uWaveScale4 + uWaveOffset;
   vec3 b = texture(uBumpMap, t.xy).xyz + texture(uBumpMap, t.wz).xyz - 1.0;
+#endif
   vec3 n = normalize(vec3(b.x, b.z, b.y));
   vec3 toEye = uCameraPos - vWorldPos;
   vec3 v = toEye * inversesqrt(max(dot(toEye, toEye), 1e-8));
@@ -272,6 +282,26 @@ void main() {
   x128 *= x128;
   c += uLightColor * (x128 * x32 * x16 * x4) * sunShadow();
   fragColor = vec4(finalColor(c), uColor.a);
+}
+)";
+
+// One tile of the water's two scrolling wave layers, added up: vUv runs over the tile, where the
+// first layer repeats uRepeats.xy times and the second (axes swapped) uRepeats.zw times. The base
+// level only: the folded map gets its own mip levels.
+static constexpr const char* kWaveBakeFragmentSrc = R"(
+#ifdef GL_ES
+precision highp float;
+#endif
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uBumpMap;
+uniform vec4 uRepeats;
+uniform vec4 uWaveOffset;
+void main() {
+  vec2 a = vUv * uRepeats.xy + uWaveOffset.xy;
+  vec2 b = vec2(vUv.y * uRepeats.w + uWaveOffset.w, vUv.x * uRepeats.z + uWaveOffset.z);
+  vec3 n = textureLod(uBumpMap, a, 0.0).xyz + textureLod(uBumpMap, b, 0.0).xyz - 1.0;
+  fragColor = vec4(normalize(n) * 0.5 + 0.5, 1.0);
 }
 )";
 
@@ -414,6 +444,7 @@ const char* const kSceneVertex = kSceneVertexFull.c_str();
 const char* const kLitFragment = kLitFull.c_str();
 const char* const kUnlitFragment = kUnlitFull.c_str();
 const char* const kWaterFragment = kWaterFull.c_str();
+const char* const kWaveBakeFragment = kWaveBakeFragmentSrc;
 const char* const kSkyVertex = kSkyVertexSrc;
 const char* const kSkyFragment = kSkyFragmentSrc;
 const char* const kSkyBlendVertex = kSkyBlendVertexSrc;

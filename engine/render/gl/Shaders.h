@@ -13,7 +13,8 @@ constexpr int kMaxPointLights = 4;
 extern const char* const kSceneVertex;  // lit, unlit, transparent and water
 extern const char* const kLitFragment;  // TRANSPARENT keeps alpha; DOUBLE_SIDED lights back faces
 extern const char* const kUnlitFragment;
-extern const char* const kWaterFragment;  // WATER_REFLECTIVE
+extern const char* const kWaterFragment;     // WATER_REFLECTIVE; BAKED_WAVES: one folded wave map
+extern const char* const kWaveBakeFragment;  // two wave layers into one map (with kCopyVertex)
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kSkyBlendVertex;  // one cube face of the cross-faded sky
