@@ -42,11 +42,15 @@ class Waypoints final : public Component {
   bool unchanged() const;
   Vec3 kept(int index) const {
     const size_t i = static_cast<size_t>(index);
-    return i < at_.size() && !gone_[i] ? at_[i] : point(index);
+    return i < kept_.size() && !kept_[i].gone ? kept_[i].at : point(index);
   }
-  mutable std::vector<Vec3> at_;
-  mutable std::vector<bool> gone_;
-  mutable std::vector<Handle> read_;  // the points as they were listed then
+  // A point as it was read: together, so that a car's step finds them in one place.
+  struct Kept {
+    Handle of;  // the point listed then
+    Vec3 at;
+    bool gone = false;
+  };
+  mutable std::vector<Kept> kept_;
   mutable uint64_t readIn_ = 0;
   mutable uint64_t movesThen_ = 0;  // the count of moved route points when they were read
 };

@@ -5,29 +5,28 @@
 namespace rm {
 
 void Waypoints::read(uint64_t pass) const {
-  if (pass == readIn_ && at_.size() == points.size()) return;
+  if (pass == readIn_ && kept_.size() == points.size()) return;
   readIn_ = pass;
   if (unchanged()) return;
-  at_.resize(points.size());
-  gone_.assign(points.size(), false);
-  read_.resize(points.size());
+  kept_.resize(points.size());
   for (size_t i = 0; i < points.size(); ++i) {
-    read_[i] = points[i].handle();
-    if (const Transform* t = points[i].get()) {
-      at_[i] = t->position();
-      engine::Access::watch(*t);
-    } else {
-      gone_[i] = true;
-    }
+    Kept& k = kept_[i];
+    k.of = points[i].handle();
+    const Transform* t = points[i].get();
+    k.gone = !t;
+    if (!t) continue;
+    k.at = t->position();
+    engine::Access::watch(*t);
   }
   movesThen_ = engine::Access::watchedMoves();
 }
 
 // No point of any route has moved or gone since the last read, and the list names the same ones.
 bool Waypoints::unchanged() const {
-  if (movesThen_ != engine::Access::watchedMoves() || read_.size() != points.size()) return false;
-  for (size_t i = 0; i < points.size(); ++i)
-    if (!(read_[i] == points[i].handle())) return false;
+  if (movesThen_ != engine::Access::watchedMoves() || kept_.size() != points.size()) return false;
+  const Ref<Transform>* listed = points.data();
+  for (size_t i = 0; i < kept_.size(); ++i)
+    if (!(kept_[i].of == listed[i].handle())) return false;
   return true;
 }
 
