@@ -20,7 +20,12 @@ constexpr float kPoseNear = 30.0f;
 
 void CrowdSystem::activationChanged(Component& c, bool active) {
   const bool partner = dynamic_cast<Rigidbody*>(&c) || dynamic_cast<Animator*>(&c);
-  if (track(c, active) || partner) relink(c.gameObject());
+  // A follower going may already be off its object's list of components.
+  if (auto* f = dynamic_cast<PathFollower*>(&c); f && !active) lone_.remove(*f);
+  if (track(c, active) || partner) {
+    relink(c.gameObject());
+    listLoneFollowers(c.gameObject());
+  }
   // A walker or car that stops (knocked down, parked, gone) gives its object its bodies back.
   if (active) return;
   if (auto* w = dynamic_cast<Walker*>(&c); w && Access::bodiless(*w)) {
@@ -88,16 +93,36 @@ void CrowdSystem::relink(GameObject& go) {
   }
 }
 
+void CrowdSystem::listLoneFollowers(GameObject& go) {
+  for (auto& owned : go.components()) {
+    auto* f = dynamic_cast<PathFollower*>(owned.get());
+    if (!f) continue;
+    bool walked = false;
+    for (auto& other : go.components())
+      if (auto* w = dynamic_cast<Walker*>(other.get()))
+        walked = walked || (active<Walker>().contains(*w) && Access::follower(*w).get() == f);
+    if (active<PathFollower>().contains(*f) && !walked)
+      lone_.add(*f);
+    else
+      lone_.remove(*f);
+  }
+}
+
+void CrowdSystem::follow(PathFollower& f, float dt) {
+  guardedStep(engine_, f, "update", [&] {
+    if (const Waypoints* route = f.path.get()) Access::readLane(*route, passes_);
+    Access::step(f, dt);
+  });
+}
+
+// Every follower moves on before its walker walks; followers and walkers do not depend on one
+// another, nor on where the threats and cameras are, which are read first.
 void CrowdSystem::frame(float dt) {
   ++passes_;
-  active<PathFollower>().each([&](PathFollower& f) {
-    guardedStep(engine_, f, "update", [&] {
-      if (const Waypoints* route = f.path.get()) Access::readLane(*route, passes_);
-      Access::step(f, dt);
-    });
-  });
+  lone_.each([&](PathFollower& f) { follow(f, dt); });
   lookForThreats(dt);
   active<Walker>().each([&](Walker& w) {
+    if (PathFollower* f = Access::follower(w).get(); f && f->isActiveAndEnabled()) follow(*f, dt);
     guardedStep(engine_, w, "walk", [&] {
       const Vec3 at = w.transform().position();
       float seen = std::numeric_limits<float>::infinity();

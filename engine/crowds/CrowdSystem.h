@@ -33,6 +33,10 @@ class CrowdSystem final : public ComponentSystem<PathFollower, Walker, WalkAnima
   // Points the crowd components of an object at their partners there (walker -> path follower,
   // walk animation -> walker and animator, car -> rigid body).
   void relink(GameObject& go);
+  // Lists the object's active route followers that no active walker there moves on: a walker's
+  // own follower is updated as the walker walks, while its object and transform are at hand.
+  void listLoneFollowers(GameObject& go);
+  void follow(PathFollower& f, float dt);
 
   // What frightens walkers, and what traffic keeps its bodies near: the objects of each tag that
   // walkers flee from and cars wait for. The scene is searched for them every kRescan seconds (a
@@ -53,6 +57,7 @@ class CrowdSystem final : public ComponentSystem<PathFollower, Walker, WalkAnima
   // How often a walker's figure poses, from its squared distance to the nearest viewer.
   static int poseEvery(float nearestSq);
   void poseWalkCycles(float dt);
+  ActiveSet<PathFollower> lone_;  // the followers without a walker of their own, in activation order
   std::vector<Threats> threats_;
   std::vector<Vec3> cameras_;  // this frame's positions of the active cameras
   float sinceScan_ = kRescan;
