@@ -397,6 +397,7 @@ bool Renderer::gles() const { return impl_->gles; }
 const std::string& Renderer::glVersion() const { return impl_->glVersion; }
 void Renderer::setQuality(const QualitySettings& q) {
   Impl& s = *impl_;
+  s.drawPendingPicture();  // copied as the quality it was drawn at
   // Another level draws with other variants (shadows, point lights): the old ones go, since every
   // program llvmpipe has built holds memory. What the new level needs is built on first use.
   if (q.level != s.quality.level || (q.shadowMapSize > 0) != (s.quality.shadowMapSize > 0) ||
@@ -411,6 +412,11 @@ void Renderer::setTime(float seconds) { impl_->time = seconds; }
 
 void Renderer::beginFrame(int width, int height) {
   Impl& s = *impl_;
+  if (s.pendingPicture.pending) {
+    s.drawPendingPicture();
+    // Rasterised while the game hands in the new frame; the swap before its drawing waits for it.
+    glFlush();
+  }
   s.frameWidth = std::max(1, width);
   s.frameHeight = std::max(1, height);
   s.items.clear();
@@ -427,7 +433,11 @@ void Renderer::submit(const Model& model, const Mat4& world, int layer, bool cas
 }
 
 void Renderer::addCamera(const Camera& camera) { impl_->cameras.push_back(camera); }
-void Renderer::setBeforeDraw(std::function<void()> hook) { impl_->beforeDraw = std::move(hook); }
+void Renderer::setBeforeDraw(std::function<void()> hook) {
+  if (!hook) impl_->drawPendingPicture();
+  impl_->beforeDraw = std::move(hook);
+}
+void Renderer::finishPicture() { impl_->drawPendingPicture(); }
 UiPainter& Renderer::ui() { return *impl_->painter; }
 const FrameStats& Renderer::stats() const { return impl_->stats; }
 
@@ -672,15 +682,37 @@ void Renderer::endFrame() {
   for (size_t k = 0; k < passCount; ++k) {
     glBindFramebuffer(GL_FRAMEBUFFER, s.passes[k].fbo);
     s.drawCamera(s.passes[k]);
+    // A software rasteriser starts on what it is sent only when it is flushed: each pass goes as
+    // soon as it is drawn, so its pixels are rasterised while the next pass's vertices are worked.
+    if (s.softwareGl) glFlush();
   }
-  if (frame.offscreen && frame.screenDrawn) s.presentScene(frame);
-  s.discardDepth(frame.offscreen);
+  if (!s.beforeDraw || !frame.offscreen || !frame.screenDrawn) {
+    s.drawPicture(frame);
+    return;
+  }
+  // A window that swaps late shows this frame only after the next update: its copy and UI wait
+  // until then too. Copying now would hold the game until the rasteriser has finished the scene,
+  // since the copy reads it; flushed now and copied later, the scene is rasterised during the
+  // next update instead.
+  s.pendingPicture = {true, frame};
+  glFlush();
+}
+
+void Renderer::Impl::drawPicture(const ScenePicture& frame) {
+  if (frame.offscreen && frame.screenDrawn) presentScene(frame);
+  discardDepth(frame.offscreen);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  s.renderUi();
-  if (s.canInvalidate) {
+  renderUi();
+  if (canInvalidate) {
     const GLenum depthStencil[] = {GL_DEPTH, GL_STENCIL};
     glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, depthStencil);
   }
+}
+
+void Renderer::Impl::drawPendingPicture() {
+  if (!pendingPicture.pending) return;
+  pendingPicture.pending = false;
+  drawPicture(pendingPicture.frame);
 }
 
 }  // namespace rm::gfx

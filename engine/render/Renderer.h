@@ -4,7 +4,8 @@
 //
 // A frame:  beginFrame(w, h); submit(...) items; addCamera(...) cameras; ui().rect/text/...;
 //           endFrame();  then optionally readPixels()/screenshot(), then the window swaps (at once,
-//           or from the before-draw hook at the start of the next endFrame).
+//           or from the before-draw hook at the start of the next endFrame, after finishPicture
+//           when it swaps anywhere else).
 #pragma once
 
 #include <functional>
@@ -124,7 +125,14 @@ class Renderer {
   // here, rather than straight after endFrame, shows each frame once the next one's game update is
   // done: a software rasterizer's threads finish a frame while the game makes the next, where a
   // swap straight away would have the game wait for them (the swap waits for all drawing sent).
+  // With a hook, a frame drawn offscreen gets its copy onto the window and its UI only at the next
+  // beginFrame (or finishPicture, readPixels, screenshot, finish), after the game's next update:
+  // the rasteriser finishes the scene meanwhile, where copying at once would wait for it. The
+  // copy's and UI's draws then count in the stats of the frame they show (until beginFrame).
   void setBeforeDraw(std::function<void()> hook);
+  // Draws what the last frame still owes the window; a window that swaps outside endFrame calls it
+  // first.
+  void finishPicture();
   // Blocks until the GPU has finished the frame (benchmarks; the game never needs it).
   void finish();
 

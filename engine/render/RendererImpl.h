@@ -162,6 +162,12 @@ struct Renderer::Impl {
 
   // frame
   std::function<void()> beforeDraw;
+  // The last frame's scene waits in its buffer for the copy onto the window and the UI (see
+  // drawPendingPicture), which a window that swaps late draws only once the next update is done.
+  struct PendingPicture {
+    bool pending = false;
+    ScenePicture frame;
+  } pendingPicture;
   int frameWidth = 0, frameHeight = 0;
   std::vector<DrawItem> items;
   std::vector<Camera> cameras;
@@ -230,6 +236,9 @@ struct Renderer::Impl {
   void presentScene(const ScenePicture& frame);
   bool copyScene(const std::array<int, 4>& keep);
   void discardDepth(bool offscreen);
+  // The copy of the scene onto the window and the UI: at the end of endFrame, or later (pending).
+  void drawPicture(const ScenePicture& frame);
+  void drawPendingPicture();
 
   // ---- passes ----
   void prepareCamera(CameraPass& pass);            // ScenePass.cpp

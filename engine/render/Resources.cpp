@@ -174,6 +174,7 @@ Vec2 Renderer::textureSize(TextureId id) const {
 void Renderer::destroyTexture(TextureId id) {
   GpuTexture* t = impl_->gpuTexture(id);
   if (!t) return;
+  impl_->drawPendingPicture();  // its UI may still show the texture
   glDeleteTextures(1, &t->tex);
   if (t->fbo) glDeleteFramebuffers(1, &t->fbo);
   if (t->depth) glDeleteRenderbuffers(1, &t->depth);

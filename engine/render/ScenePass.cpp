@@ -363,6 +363,13 @@ void Renderer::Impl::useWaterSkySampler(bool on) {
   glBindSampler(kUnitEnv1, on ? waterSkySampler : 0);
 }
 
+namespace {
+// Each flush makes llvmpipe start a scene of its own, which reloads the tiles it draws into: a
+// few per pass overlap rasterising with binning (every 20 or 40 batches took 0.5-1 ms off a level
+// 3 flight frame), many cost more than they give (every 8 was slower).
+constexpr size_t kBatchesPerFlush = 32;
+}  // namespace
+
 void Renderer::Impl::drawBatches(const CameraPass& pass, const PassLights& lights, size_t from, size_t to) {
   gl::Program* bound = nullptr;
   uint32_t boundMaterial = 0;
@@ -400,6 +407,9 @@ void Renderer::Impl::drawBatches(const CameraPass& pass, const PassLights& light
     bindInstances(batch.first);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(batch.count));
+    // Long passes go to a software rasteriser in parts, which it works on while the rest of the
+    // pass is still having its vertices shaded and binned on this thread.
+    if (softwareGl && (b - from + 1) % kBatchesPerFlush == 0) glFlush();
     ++stats.drawCalls;
     ++stats.batches;
     stats.instances += static_cast<int>(batch.count);

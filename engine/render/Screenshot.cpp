@@ -19,6 +19,7 @@ Image readBound(int w, int h) {
 }  // namespace
 
 Image Renderer::readPixels() {
+  impl_->drawPendingPicture();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   glReadBuffer(GL_BACK);
   Image img = readBound(impl_->frameWidth, impl_->frameHeight);
@@ -36,7 +37,10 @@ Image Renderer::readTexture(TextureId id) {
   return img;
 }
 
-void Renderer::finish() { glFinish(); }
+void Renderer::finish() {
+  impl_->drawPendingPicture();
+  glFinish();
+}
 
 bool Renderer::screenshot(const std::string& path) { return savePng(path, readPixels()); }
 

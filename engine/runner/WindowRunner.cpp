@@ -101,6 +101,7 @@ class LateSwap {
   void show() {
     if (!unshown_) return;
     unshown_ = false;
+    renderer_.finishPicture();
     win_.swapBuffers();
   }
 

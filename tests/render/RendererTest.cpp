@@ -818,3 +818,46 @@ TEST_F(GlTest, TheBeforeDrawHookSeesTheLastFrameWholeOncePerFrame) {
   EXPECT_EQ(at(seen[0], kWidth - 5, kHeight - 5), (Rgba8{255, 0, 0, 255}));
   EXPECT_EQ(at(frame(), 5, 5), (Rgba8{0, 0, 255, 255}));
 }
+
+TEST_F(GlTest, WithTheBeforeDrawHookAFramesCopyAndUiWaitForTheNextFrameAndLookTheSame) {
+  // The copy onto the window and the UI of a frame are drawn at the next beginFrame, after the
+  // game's next update; what shows must be the frame as drawn at once, render-target images in its
+  // UI included, even when the next frame redraws that target or changes the quality first.
+  r().setQuality(0);
+  const TextureId target = r().createRenderTarget(32, 32);
+  const MaterialId red = r().createMaterial(Material::unlit(Color::red()));
+  auto draw = [&](Color mirrorBackground, float quadX) {
+    Camera mirror = frontCamera();
+    mirror.target = target;
+    mirror.background = mirrorBackground;
+    r().beginFrame(kWidth, kHeight);
+    r().addCamera(frontCamera());
+    r().addCamera(mirror);
+    r().submit({r().mesh(Primitive::Quad), Mat4::trs({quadX, 0, 0}, Quat::identity(), {3, 3, 1}), red});
+    r().ui().image({10, 10, 60, 60}, target);
+    r().ui().rect({200, 100, 40, 30}, {1, 1, 0, 0.5f});
+    r().endFrame();
+  };
+  draw(Color::blue(), 0);
+  const Image shownAtOnce = frame();
+  draw(Color::green(), 2);
+  const Image otherAtOnce = frame();
+
+  std::vector<Image> seen;
+  r().setBeforeDraw([&] { seen.push_back(r().readPixels()); });
+  draw(Color::blue(), 0);
+  EXPECT_EQ(r().stats().copyDrawCalls + r().stats().uiDrawCalls, 0) << "the window waits for them";
+  draw(Color::green(), 2);  // its render target is drawn after the last frame's UI showed it
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_TRUE(seen[1].pixels == shownAtOnce.pixels);
+  EXPECT_TRUE(frame().pixels == otherAtOnce.pixels) << "read-backs draw what is pending first";
+
+  draw(Color::blue(), 0);
+  r().setQuality(2);  // copied as drawn, at quality 0
+  r().finishPicture();
+  EXPECT_GT(r().stats().uiDrawCalls, 0) << "counted in the frame they show";
+  r().setBeforeDraw(nullptr);
+  EXPECT_TRUE(frame().pixels == shownAtOnce.pixels);
+  EXPECT_EQ(r().lastGlError(), "");
+  r().destroyTexture(target);
+}
