@@ -122,6 +122,11 @@ class Animator final : public Component {
   // events go on every frame, and it poses where it is when it stops or moves on to an event.
   void setPoseEvery(int frames);
   std::vector<std::pair<std::string, bool>> bools_;  // a handful per animator: a flat list
+  // The parameter `playWhile` named when last looked at, and its value: a crowd's thousands of
+  // animators ask for it every frame, and it is set far less often than it is read.
+  std::string gate_;
+  bool gateOpen_ = false;
+  bool gateOpen();
   int poseEvery_ = 1;
   int poseWait_ = 0;    // advances left until the next pose
   bool stale_ = false;  // time_ has moved on since the last pose

@@ -6,12 +6,24 @@
 namespace rm {
 
 void Animator::setBool(const std::string& name, bool value) {
+  if (name == gate_) {
+    if (value == gateOpen_) return;  // listed already, with this value
+    gateOpen_ = value;
+  }
   for (auto& [n, v] : bools_)
     if (n == name) {
       v = value;
       return;
     }
   bools_.emplace_back(name, value);
+}
+
+bool Animator::gateOpen() {
+  if (playWhile != gate_) {
+    gate_ = playWhile;
+    gateOpen_ = getBool(playWhile);
+  }
+  return gateOpen_;
 }
 
 bool Animator::getBool(const std::string& name) const {
@@ -42,7 +54,7 @@ void Animator::setPoseEvery(int frames) {
 void Animator::advance(float dt) {
   if (length <= 0.0f || finished_) return;
   const float delta = dt * std::max(speed, 0.0f);
-  if ((!playWhile.empty() && !getBool(playWhile)) || !(delta > 0.0f)) {
+  if ((!playWhile.empty() && !gateOpen()) || !(delta > 0.0f)) {
     if (stale_) engine::anim::pose(tracks, time_, transform());  // it stands as it would have
     stale_ = false;
     return;

@@ -97,3 +97,24 @@ TEST(Animator, ParameterGatesTheClip) {
   game.frames(2, kDt);
   EXPECT_FLOAT_EQ(paw.time(), 0.25f);
 }
+
+TEST(Animator, TheGateFollowsItsParameterWhenRenamed) {
+  test::TestGame game("S", kScene);
+  ASSERT_TRUE(game.start("S"));
+  auto& paw = game.component<Animator>("Paw");
+  paw.setBool("hold", true);
+  paw.setBool("pic", false);
+  game.frames(1, kDt);
+  paw.playWhile = "hold";  // set before it became the gate
+  game.frames(1, kDt);
+  EXPECT_FLOAT_EQ(paw.time(), 0.125f);
+  paw.setBool("hold", false);
+  paw.setBool("hold", false);
+  game.frames(1, kDt);
+  EXPECT_FLOAT_EQ(paw.time(), 0.125f);
+  EXPECT_FALSE(paw.getBool("hold"));
+  paw.playWhile = "pic";  // set false while it was not the gate, and the timeline sets it true
+  game.frames(4, kDt);
+  EXPECT_TRUE(paw.getBool("pic"));
+  EXPECT_FLOAT_EQ(paw.time(), 0.625f) << "on from the frame the timeline set it";
+}
