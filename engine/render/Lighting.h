@@ -63,7 +63,9 @@ struct QualitySettings {
 
   // 0: fast path, no shadows, half-resolution scene; 1: shadows 1024; 2: shadows 2048 + 4x MSAA.
   // Renderer::setQuality(level) leaves MSAA out on a software rasterizer, where it quadruples
-  // the cost of every pixel; an explicit QualitySettings is used as given.
+  // the cost of every pixel, and caps the shadow map there at kSoftwareShadowMapSize; an explicit
+  // QualitySettings is used as given.
+  static constexpr int kSoftwareShadowMapSize = 1536;
   static QualitySettings forLevel(int level) {
     QualitySettings q;
     q.level = level < 0 ? 0 : (level > 2 ? 2 : level);

@@ -389,7 +389,12 @@ void Renderer::setLighting(const Lighting& l) { impl_->lighting = l; }
 Lighting& Renderer::lighting() { return impl_->lighting; }
 void Renderer::setQuality(int level) {
   QualitySettings q = QualitySettings::forLevel(level);
-  if (impl_->softwareGl) q.msaaSamples = 0;
+  if (impl_->softwareGl) {
+    q.msaaSamples = 0;
+    // On llvmpipe a 2048 map is 8 MB of resident memory and ~8 ms of level 3's frame; 1536
+    // over the tight shadow sphere gives texels a quarter larger than 2048 did over the loose one.
+    q.shadowMapSize = std::min(q.shadowMapSize, QualitySettings::kSoftwareShadowMapSize);
+  }
   setQuality(q);
 }
 bool Renderer::softwareRasterizer() const { return impl_->softwareGl; }

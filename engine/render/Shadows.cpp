@@ -41,17 +41,26 @@ void Renderer::Impl::prepareShadows(const Camera& cam) {
   const int size = quality.shadowMapSize;
   ensureShadowMap(size);
 
-  // Bounding sphere of the view slice [near, shadowDistance].
+  // The smallest sphere round the view slice [near, shadowDistance]. Its centre lies on the view's
+  // axis, where the near and far corners are equally far from it; a wide view's far corners are
+  // so far apart that it ends on the far plane. (The corners' average would lie half way and make
+  // the sphere, and so every shadow texel, about a tenth larger.)
   const float w = static_cast<float>(frameWidth), h = static_cast<float>(frameHeight);
-  const float farZ = std::min(cam.farClip, quality.shadowDistance);
+  const float nearZ = cam.nearClip,
+              farZ = std::max(std::min(cam.farClip, quality.shadowDistance), nearZ + 0.01f);
   Vec3 corners[8];
   int n = 0;
-  for (float z : {cam.nearClip, farZ})
+  for (float z : {nearZ, farZ})
     for (float vy : {0.0f, 1.0f})
       for (float vx : {0.0f, 1.0f}) corners[n++] = viewportToWorldPoint(cam, w, h, {vx, vy, z});
-  Vec3 centre;
-  for (const Vec3& c : corners) centre += c;
-  centre = centre / 8.0f;
+  const Vec3 nearMid = viewportToWorldPoint(cam, w, h, {0.5f, 0.5f, nearZ});
+  const Vec3 farMid = viewportToWorldPoint(cam, w, h, {0.5f, 0.5f, farZ});
+  const float depth = Vec3::distance(nearMid, farMid);
+  const float dn = Vec3::distance(corners[0], nearMid), df = Vec3::distance(corners[4], farMid);
+  const float along =
+      depth > 1e-4f ? std::clamp((depth * depth + df * df - dn * dn) / (2.0f * depth * depth), 0.0f, 1.0f)
+                    : 0.5f;
+  const Vec3 centre = nearMid + (farMid - nearMid) * along;
   float radius = 0;
   for (const Vec3& c : corners) radius = std::max(radius, Vec3::distance(c, centre));
   radius = std::ceil(radius);  // steady size as the camera turns
