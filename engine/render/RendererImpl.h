@@ -36,6 +36,9 @@ struct TexelRect {
     if (o.empty()) return *this;
     return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
   }
+  bool overlaps(const TexelRect& o) const {
+    return !empty() && !o.empty() && x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
+  }
 };
 
 struct GpuTexture {
@@ -193,6 +196,24 @@ struct Renderer::Impl {
   // frame that would draw the very same map keeps it instead.
   std::vector<float> shadowKey, shadowKeyNext;
   bool shadowReused = false;
+  // The casters the map holds and the texels each can darken. While the sun's projection stays,
+  // a frame redraws only blocks round the casters that moved, came or went: the rest of the map
+  // is what the same casters drew before.
+  struct ShadowCaster {
+    uint64_t key = 0;  // mesh and world matrix
+    TexelRect rect;
+    bool operator<(const ShadowCaster& o) const { return key < o.key; }
+  };
+  std::vector<ShadowCaster> shadowCasters, shadowCastersNext;
+  Mat4 shadowCastersViewProj;  // the projection shadowCasters were drawn with
+  bool shadowCastersValid = false;
+  struct ShadowBlock {
+    TexelRect rect;
+    uint32_t firstBatch = 0, batchCount = 0;
+  };
+  std::vector<ShadowBlock> shadowBlocks;  // this frame's, when only blocks are redrawn
+  bool shadowIncremental = false;         // this frame redraws shadowBlocks, not the whole map
+  std::vector<uint8_t> shadowTiles;
 
   // the sky as drawn this frame: one of its cubemaps or their cross-fade
   GLuint skyCube = 0;
@@ -210,6 +231,7 @@ struct Renderer::Impl {
   std::vector<uint32_t> visible;
   std::vector<float> sortDepth;         // by item index
   std::vector<uint32_t> drawMesh;       // by item index: the mesh or its level of detail
+  std::vector<TexelRect> casterRect;    // by item index: the shadow-map texels a caster can darken
   std::vector<InstanceData> instances;  // the whole frame's, all passes
   std::vector<Batch> shadowBatches;
   std::vector<CameraPass> passes;
@@ -260,6 +282,9 @@ struct Renderer::Impl {
   void prepareShadows(const Camera& mainCam);                          // Shadows.cpp
   void drawShadows();                                                  // Shadows.cpp
   void ensureShadowMap(int size);                                      // Shadows.cpp
+  bool planShadowBlocks(int size);                                     // Shadows.cpp
+  void batchShadowCasters();                                           // Shadows.cpp
+  void drawShadowBatches(size_t from, size_t to);                      // Shadows.cpp
   void renderUi();                                                     // UiRender.cpp
   void uploadInstances();
   void bindInstances(uint32_t first);

@@ -1,11 +1,63 @@
 // The sun's shadow map: an orthographic depth pass fitted around the part of the main camera's
 // view that lies within the shadow distance, snapped to whole texels so it does not shimmer.
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "engine/render/RendererImpl.h"
 #include "engine/render/gl/Shaders.h"
 
 namespace rm::gfx {
+
+namespace {
+
+// The texels a block of map coordinates (min x, min y, max x, max y) covers, with two to spare
+// for filtered lookups at its edge, never reaching the map's outermost ring.
+TexelRect mapTexels(const Vec4& r, int size) {
+  if (r.x > r.z || r.y > r.w) return {};
+  const float s = static_cast<float>(size);
+  return {std::max(1, static_cast<int>(std::floor(r.x * s)) - 2),
+          std::max(1, static_cast<int>(std::floor(r.y * s)) - 2),
+          std::min(size - 1, static_cast<int>(std::ceil(r.z * s)) + 2),
+          std::min(size - 1, static_cast<int>(std::ceil(r.w * s)) + 2)};
+}
+
+// A caster as the map sees it: its mesh (or level of detail) and where it stands, to the bit.
+uint64_t casterKey(uint32_t mesh, const Mat4& world) {
+  uint64_t h = 1469598103934665603ull ^ mesh;
+  for (float f : world.m) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    h = (h ^ bits) * 1099511628211ull;
+  }
+  return h;
+}
+
+// The smallest sphere round the view slice [near, shadowDistance]. Its centre lies on the view's
+// axis, where the near and far corners are equally far from it; a wide view's far corners are
+// so far apart that it ends on the far plane. (The corners' average would lie half way and make
+// the sphere, and so every shadow texel, about a tenth larger.)
+float viewSliceSphere(const Camera& cam, float w, float h, float farClip, Vec3& centre) {
+  const float nearZ = cam.nearClip, farZ = std::max(farClip, nearZ + 0.01f);
+  Vec3 corners[8];
+  int n = 0;
+  for (float z : {nearZ, farZ})
+    for (float vy : {0.0f, 1.0f})
+      for (float vx : {0.0f, 1.0f}) corners[n++] = viewportToWorldPoint(cam, w, h, {vx, vy, z});
+  const Vec3 nearMid = viewportToWorldPoint(cam, w, h, {0.5f, 0.5f, nearZ});
+  const Vec3 farMid = viewportToWorldPoint(cam, w, h, {0.5f, 0.5f, farZ});
+  const float depth = Vec3::distance(nearMid, farMid);
+  const float dn = Vec3::distance(corners[0], nearMid), df = Vec3::distance(corners[4], farMid);
+  const float along =
+      depth > 1e-4f ? std::clamp((depth * depth + df * df - dn * dn) / (2.0f * depth * depth), 0.0f, 1.0f)
+                    : 0.5f;
+  centre = nearMid + (farMid - nearMid) * along;
+  float radius = 0;
+  for (const Vec3& c : corners) radius = std::max(radius, Vec3::distance(c, centre));
+  return radius;
+}
+
+}  // namespace
 
 void Renderer::Impl::ensureShadowMap(int size) {
   if (shadowTex && shadowSize == size) return;
@@ -34,6 +86,7 @@ void Renderer::Impl::ensureShadowMap(int size) {
   glClear(GL_DEPTH_BUFFER_BIT);  // once: from here on only what casters drew is cleared again
   shadowDirty = {};
   shadowKey.clear();
+  shadowCastersValid = false;
   shadowSize = size;
 }
 
@@ -41,28 +94,9 @@ void Renderer::Impl::prepareShadows(const Camera& cam) {
   const int size = quality.shadowMapSize;
   ensureShadowMap(size);
 
-  // The smallest sphere round the view slice [near, shadowDistance]. Its centre lies on the view's
-  // axis, where the near and far corners are equally far from it; a wide view's far corners are
-  // so far apart that it ends on the far plane. (The corners' average would lie half way and make
-  // the sphere, and so every shadow texel, about a tenth larger.)
   const float w = static_cast<float>(frameWidth), h = static_cast<float>(frameHeight);
-  const float nearZ = cam.nearClip,
-              farZ = std::max(std::min(cam.farClip, quality.shadowDistance), nearZ + 0.01f);
-  Vec3 corners[8];
-  int n = 0;
-  for (float z : {nearZ, farZ})
-    for (float vy : {0.0f, 1.0f})
-      for (float vx : {0.0f, 1.0f}) corners[n++] = viewportToWorldPoint(cam, w, h, {vx, vy, z});
-  const Vec3 nearMid = viewportToWorldPoint(cam, w, h, {0.5f, 0.5f, nearZ});
-  const Vec3 farMid = viewportToWorldPoint(cam, w, h, {0.5f, 0.5f, farZ});
-  const float depth = Vec3::distance(nearMid, farMid);
-  const float dn = Vec3::distance(corners[0], nearMid), df = Vec3::distance(corners[4], farMid);
-  const float along =
-      depth > 1e-4f ? std::clamp((depth * depth + df * df - dn * dn) / (2.0f * depth * depth), 0.0f, 1.0f)
-                    : 0.5f;
-  const Vec3 centre = nearMid + (farMid - nearMid) * along;
-  float radius = 0;
-  for (const Vec3& c : corners) radius = std::max(radius, Vec3::distance(c, centre));
+  Vec3 centre;
+  float radius = viewSliceSphere(cam, w, h, std::min(cam.farClip, quality.shadowDistance), centre);
   radius = std::ceil(radius);  // steady size as the camera turns
 
   const Quat lightRot = lighting.sun.rotation.normalized();
@@ -87,7 +121,9 @@ void Renderer::Impl::prepareShadows(const Camera& cam) {
   const Frustum frustum = Frustum::fromMatrix(lightViewProj);
 
   visible.clear();
+  shadowCastersNext.clear();
   drawMesh.resize(items.size());
+  casterRect.resize(items.size());
   const float pixelsPerUnit = h * 0.5f / std::tan(cam.fieldOfView * kDeg2Rad * 0.5f);
   // A caster darkens only the texels it covers in the map, which lie inside the outline of its
   // bounding box seen along the light: the union of those outlines is all the map can ever darken.
@@ -109,17 +145,22 @@ void Renderer::Impl::prepareShadows(const Camera& cam) {
     if (!frustum.intersectsSphere(c, r)) continue;
     visible.push_back(i);
     const Mat4 toMap = shadowMatrix * it.world;
+    Vec2 clo{1.0f, 1.0f}, chi{0.0f, 0.0f};
     for (int k = 0; k < 8; ++k) {
       const Vec3 corner{(k & 1) ? m->bounds.max.x : m->bounds.min.x,
                         (k & 2) ? m->bounds.max.y : m->bounds.min.y,
                         (k & 4) ? m->bounds.max.z : m->bounds.min.z};
       const Vec3 p = toMap.multiplyPoint3x4(corner);  // the sun's projection is orthographic
-      lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
-      hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+      clo = {std::min(clo.x, p.x), std::min(clo.y, p.y)};
+      chi = {std::max(chi.x, p.x), std::max(chi.y, p.y)};
     }
+    lo = {std::min(lo.x, clo.x), std::min(lo.y, clo.y)};
+    hi = {std::max(hi.x, chi.x), std::max(hi.y, chi.y)};
     // Silhouettes in a shadow map need even less detail than on screen.
     drawMesh[i] =
         lodMesh(it.mesh.value, 0.5f * r * pixelsPerUnit / std::max(Vec3::distance(c, cam.position), 0.01f));
+    casterRect[i] = mapTexels({clo.x, clo.y, chi.x, chi.y}, size);
+    shadowCastersNext.push_back({casterKey(drawMesh[i], it.world), casterRect[i]});
   }
   shadowBounds = {std::max(lo.x, 0.0f), std::max(lo.y, 0.0f), std::min(hi.x, 1.0f), std::min(hi.y, 1.0f)};
   // Depth only: material does not matter, so batches are per mesh.
@@ -135,17 +176,131 @@ void Renderer::Impl::prepareShadows(const Camera& cam) {
   shadowReused = !shadowKey.empty() && shadowKeyNext == shadowKey;
   shadowKey.swap(shadowKeyNext);
   shadowBatches.clear();
+  shadowBlocks.clear();
+  shadowIncremental = false;
   if (shadowReused) return;
-  const uint32_t base = static_cast<uint32_t>(instances.size());
-  instances.resize(base + visible.size());
-  for (uint32_t k = 0; k < visible.size(); ++k) {
-    const DrawItem& it = items[visible[k]];
-    std::copy(std::begin(it.world.m), std::end(it.world.m), instances[base + k].m);
-    const uint32_t mesh = drawMesh[visible[k]];
-    if (!shadowBatches.empty() && shadowBatches.back().mesh == mesh)
-      ++shadowBatches.back().count;
+  std::sort(shadowCastersNext.begin(), shadowCastersNext.end());
+  shadowIncremental = planShadowBlocks(size);
+  shadowCasters.swap(shadowCastersNext);
+  shadowCastersViewProj = lightViewProj;
+  shadowCastersValid = true;
+  batchShadowCasters();
+}
+
+// Batches of the casters (by mesh) over the whole map, or for each block those that reach into it.
+void Renderer::Impl::batchShadowCasters() {
+  auto addBatches = [&](const TexelRect* block) {
+    const size_t blockStart = shadowBatches.size();
+    for (uint32_t k = 0; k < visible.size(); ++k) {
+      if (block && !casterRect[visible[k]].overlaps(*block)) continue;
+      const DrawItem& it = items[visible[k]];
+      const uint32_t slot = static_cast<uint32_t>(instances.size());
+      instances.emplace_back();
+      std::copy(std::begin(it.world.m), std::end(it.world.m), instances.back().m);
+      const uint32_t mesh = drawMesh[visible[k]];
+      if (shadowBatches.size() > blockStart && shadowBatches.back().mesh == mesh)
+        ++shadowBatches.back().count;
+      else
+        shadowBatches.push_back({mesh, 0, slot, 1, 0});
+    }
+    return static_cast<uint32_t>(shadowBatches.size() - blockStart);
+  };
+  if (!shadowIncremental) {
+    addBatches(nullptr);
+    return;
+  }
+  for (ShadowBlock& blk : shadowBlocks) {
+    blk.firstBatch = static_cast<uint32_t>(shadowBatches.size());
+    blk.batchCount = addBatches(&blk.rect);
+  }
+}
+
+// The blocks of the map to redraw when the sun's projection is the one the map was drawn with:
+// the tiles under casters that moved, came or went since. False when the whole map is redrawn
+// instead (another projection, or so much changed that blocks would cost more).
+bool Renderer::Impl::planShadowBlocks(int size) {
+  shadowBlocks.clear();
+  if (!shadowCastersValid || !std::equal(std::begin(lightViewProj.m), std::end(lightViewProj.m),
+                                         std::begin(shadowCastersViewProj.m)))
+    return false;
+  const std::vector<ShadowCaster>& now = shadowCastersNext;
+  constexpr int kTiles = 32;
+  const int tile = (size + kTiles - 1) / kTiles;
+  shadowTiles.assign(kTiles * kTiles, 0);
+  int marked = 0;
+  auto mark = [&](const TexelRect& r) {
+    if (r.empty()) return;
+    for (int ty = r.y0 / tile; ty <= (r.y1 - 1) / tile; ++ty)
+      for (int tx = r.x0 / tile; tx <= (r.x1 - 1) / tile; ++tx) {
+        uint8_t& t = shadowTiles[ty * kTiles + tx];
+        marked += t == 0;
+        t = 1;
+      }
+  };
+  // Both lists are sorted by key: what is in one and not the other changed.
+  size_t a = 0, b = 0;
+  while (a < shadowCasters.size() || b < now.size()) {
+    if (b == now.size() || (a < shadowCasters.size() && shadowCasters[a].key < now[b].key)) {
+      mark(shadowCasters[a++].rect);
+    } else if (a == shadowCasters.size() || now[b].key < shadowCasters[a].key) {
+      mark(now[b++].rect);
+    } else {
+      ++a;
+      ++b;
+    }
+  }
+  if (marked * 5 > kTiles * kTiles * 2) return false;  // most of the map: one pass is cheaper
+  // Runs of marked tiles along each row, stacked into rectangles while the next row has the same run.
+  std::vector<ShadowBlock> open;
+  for (int ty = 0; ty <= kTiles; ++ty) {
+    std::vector<ShadowBlock> runs;
+    for (int tx = 0; ty < kTiles && tx < kTiles;) {
+      if (!shadowTiles[ty * kTiles + tx]) {
+        ++tx;
+        continue;
+      }
+      int end = tx;
+      while (end < kTiles && shadowTiles[ty * kTiles + end]) ++end;
+      runs.push_back({{tx, ty, end, ty + 1}});
+      tx = end;
+    }
+    for (ShadowBlock& o : open) {
+      auto same = std::find_if(runs.begin(), runs.end(), [&](const ShadowBlock& r) {
+        return r.rect.x0 == o.rect.x0 && r.rect.x1 == o.rect.x1;
+      });
+      if (same != runs.end()) {
+        same->rect.y0 = o.rect.y0;
+      } else {
+        shadowBlocks.push_back(o);
+      }
+    }
+    open.swap(runs);
+  }
+  if (shadowBlocks.size() > 24) {
+    shadowBlocks.clear();
+    return false;
+  }
+  // Tiles to texels; the outermost ring of texels stays clear.
+  for (ShadowBlock& blk : shadowBlocks)
+    blk.rect = {std::max(1, blk.rect.x0 * tile), std::max(1, blk.rect.y0 * tile),
+                std::min(size - 1, blk.rect.x1 * tile), std::min(size - 1, blk.rect.y1 * tile)};
+  return true;
+}
+
+void Renderer::Impl::drawShadowBatches(size_t from, size_t to) {
+  for (size_t b = from; b < to; ++b) {
+    const Batch& batch = shadowBatches[b];
+    const GpuMesh& mesh = meshes[batch.mesh - 1];
+    if (mesh.closed)
+      glEnable(GL_CULL_FACE);
     else
-      shadowBatches.push_back({mesh, 0, base + k, 1, 0});
+      glDisable(GL_CULL_FACE);
+    glBindVertexArray(mesh.vao);
+    bindInstances(batch.first);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(batch.count));
+    ++stats.drawCalls;
+    ++stats.shadowDrawCalls;
   }
 }
 
@@ -165,12 +320,32 @@ void Renderer::Impl::drawShadows() {
   // their edge inside what was cleared. The outermost ring of texels is never drawn, so lookups
   // beyond the map (clamped to its edge) are lit.
   TexelRect rect;
-  if (!shadowBatches.empty() && shadowBounds.x < shadowBounds.z && shadowBounds.y < shadowBounds.w) {
-    const float s = static_cast<float>(size);
-    rect = {std::max(1, static_cast<int>(std::floor(shadowBounds.x * s)) - 2),
-            std::max(1, static_cast<int>(std::floor(shadowBounds.y * s)) - 2),
-            std::min(size - 1, static_cast<int>(std::ceil(shadowBounds.z * s)) + 2),
-            std::min(size - 1, static_cast<int>(std::ceil(shadowBounds.w * s)) + 2)};
+  if (!shadowCasters.empty()) rect = mapTexels(shadowBounds, size);
+  gl::Program* p = (shadowIncremental ? shadowBlocks.empty() : rect.empty())
+                       ? nullptr
+                       : program("depth", {}, shaders::kDepthVertex, shaders::kDepthFragment);
+  if (shadowIncremental) {
+    if (!p) {
+      glDisable(GL_SCISSOR_TEST);
+      return;
+    }
+    // Only blocks round what changed: each is cleared and every caster reaching into it drawn
+    // again, scissored to it, which gives the very depths a whole redraw would.
+    glUseProgram(p->id());
+    p->set("uViewProj", lightViewProj);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glCullFace(GL_BACK);
+    for (const ShadowBlock& blk : shadowBlocks) {
+      ++stats.shadowBlocks;
+      clearTexels(blk.rect);
+      drawShadowBatches(blk.firstBatch, blk.firstBatch + blk.batchCount);
+    }
+    shadowDirty = shadowDirty.united(rect);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    return;
   }
   // Clear what the last frame drew and what this one will; frame to frame the two mostly overlap,
   // and then one clear of both costs less than two.
@@ -182,9 +357,7 @@ void Renderer::Impl::drawShadows() {
     clearTexels(rect);
   }
   shadowDirty = rect;
-  gl::Program* p =
-      rect.empty() ? nullptr : program("depth", {}, shaders::kDepthVertex, shaders::kDepthFragment);
-  if (!p) {
+  if (rect.empty() || !p) {
     glDisable(GL_SCISSOR_TEST);
     return;
   }
@@ -197,19 +370,7 @@ void Renderer::Impl::drawShadows() {
   // triangles are dropped before they are filled. Open meshes (planes, quads, made meshes) cast
   // from both sides.
   glCullFace(GL_BACK);
-  for (const Batch& b : shadowBatches) {
-    const GpuMesh& mesh = meshes[b.mesh - 1];
-    if (mesh.closed)
-      glEnable(GL_CULL_FACE);
-    else
-      glDisable(GL_CULL_FACE);
-    glBindVertexArray(mesh.vao);
-    bindInstances(b.first);
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(b.count));
-    ++stats.drawCalls;
-    ++stats.shadowDrawCalls;
-  }
+  drawShadowBatches(0, shadowBatches.size());
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);

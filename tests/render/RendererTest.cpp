@@ -592,6 +592,46 @@ TEST_F(GlTest, AShadowFollowsItsCasterAndLeavesNothingBehind) {
   }
 }
 
+TEST_F(GlTest, RedrawingOnlyAroundAMovingCasterGivesTheWholeMapsPicture) {
+  // While the sun's box stays put only the blocks round a caster that moved are drawn again; the
+  // still casters beside it and far from it must shade exactly as if the whole map were redrawn.
+  const MaterialId grey = r().createMaterial(Material::lit({0.8f, 0.8f, 0.8f, 1}));
+  Lighting light;
+  light.sun.rotation = Quat::euler(70, 30, 0);
+  light.sun.shadowStrength = 1.0f;
+  light.ambientSky = light.ambientEquator = light.ambientGround = {0.2f, 0.2f, 0.2f, 1};
+  r().setLighting(light);
+  r().setQuality(2);
+  Camera cam = frontCamera();
+  cam.position = {0, 16, -14};
+  cam.rotation = Quat::euler(50, 0, 0);
+  auto draw = [&](float moverX) {
+    r().beginFrame(kWidth, kHeight);
+    r().addCamera(cam);
+    r().submit({r().mesh(Primitive::Plane), Mat4::scale({3, 1, 3}), grey, 0, false});
+    r().submit(
+        {r().mesh(Primitive::Box), Mat4::trs({-1.5f, 2, 0}, Quat::identity(), {1.5f, 0.5f, 1.5f}), grey});
+    r().submit({r().mesh(Primitive::Cylinder), Mat4::trs({-20, 2, 25}, Quat::identity(), {2, 1, 2}), grey});
+    r().submit(
+        {r().mesh(Primitive::Sphere), Mat4::trs({moverX, 2.5f, 0.5f}, Quat::identity(), {1, 1, 1}), grey});
+    r().endFrame();
+    EXPECT_EQ(r().lastGlError(), "");
+    return frame();
+  };
+  draw(4);
+  Image moved;
+  for (float x : {3.0f, 1.0f, -4.0f, 6.0f}) {
+    moved = draw(x);
+    EXPECT_GT(r().stats().shadowBlocks, 0) << "only round the sphere, at " << x;
+  }
+  // Another quality level and back makes a new map, drawn whole.
+  r().setQuality(1);
+  draw(6);
+  r().setQuality(2);
+  EXPECT_EQ(worstDifference(moved, draw(6)), 0);
+  EXPECT_EQ(r().stats().shadowBlocks, 0) << "a new map is drawn whole";
+}
+
 TEST_F(GlTest, DenseFogHidesDistantObjectsInTheFogColour) {
   const MaterialId red = r().createMaterial(Material::lit(Color::red()));
   const Color fogColor{0.3f, 0.6f, 0.9f, 1};
