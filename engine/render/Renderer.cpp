@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <future>
 #include <mutex>
@@ -415,10 +416,39 @@ void Renderer::setTime(float seconds) { impl_->time = seconds; }
 
 // ---- frame ----
 
+namespace {
+
+double nowMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// A cycle keeps its order for most frames and tries the other for the last few; the first two
+// frames of each stretch carry the switch and are not counted.
+constexpr int kOrderCycle = 64, kOrderTried = 8, kOrderSettle = 2;
+
+}  // namespace
+
+bool Renderer::Impl::PictureOrder::trying() const { return frame >= kOrderCycle - kOrderTried; }
+
+void Renderer::Impl::PictureOrder::endOfFrame() {
+  const int inStretch =
+      trying() ? frame - (kOrderCycle - kOrderTried) : frame - (kOrderCycle - 2 * kOrderTried);
+  if (inStretch >= kOrderSettle && inStretch < kOrderTried) waited[trying() ? 1 : 0] += frameWait;
+  frameWait = 0;
+  if (++frame < kOrderCycle) return;
+  // The kept order's last stretch against the tried one, the same number of frames each.
+  if (waited[1] < waited[0] * 0.9) deferred = !deferred;
+  frame = 0;
+  waited[0] = waited[1] = 0;
+}
+
 void Renderer::beginFrame(int width, int height) {
   Impl& s = *impl_;
   if (s.pendingPicture.pending) {
+    const double t0 = nowMs();
     s.drawPendingPicture();
+    s.pictureOrder.frameWait += nowMs() - t0;
     // Rasterised while the game hands in the new frame; the swap before its drawing waits for it.
     glFlush();
   }
@@ -646,7 +676,11 @@ void Renderer::Impl::discardDepth(bool offscreen) {
 
 void Renderer::endFrame() {
   Impl& s = *impl_;
-  if (s.beforeDraw) s.beforeDraw();
+  if (s.beforeDraw) {
+    const double t0 = nowMs();
+    s.beforeDraw();
+    s.pictureOrder.frameWait += nowMs() - t0;
+  }
   std::stable_sort(s.cameras.begin(), s.cameras.end(),
                    [](const Camera& a, const Camera& b) { return a.depth < b.depth; });
   s.stats.cameras = static_cast<int>(s.cameras.size());
@@ -695,6 +729,15 @@ void Renderer::endFrame() {
     s.drawPicture(frame);
     return;
   }
+  Impl::PictureOrder& order = s.pictureOrder;
+  if (!order.deferNow()) {
+    const double t0 = nowMs();
+    s.drawPicture(frame);
+    order.frameWait += nowMs() - t0;
+    order.endOfFrame();
+    return;
+  }
+  order.endOfFrame();
   // A window that swaps late shows this frame only after the next update: its copy and UI wait
   // until then too. Copying now would hold the game until the rasteriser has finished the scene,
   // since the copy reads it; flushed now and copied later, the scene is rasterised during the

@@ -171,6 +171,20 @@ struct Renderer::Impl {
     bool pending = false;
     ScenePicture frame;
   } pendingPicture;
+  // Which of the two orders a window that swaps late gets: the copy and UI at once (they wait for
+  // the scene to be rasterised, then rasterise during the next update) or at the next beginFrame
+  // (the scene rasterises during the update, the swap waits for the copy and UI). Which one waits
+  // less depends on the scene's and the UI's shares of the rasteriser's work, so the renderer tries
+  // the other order for a few frames now and then and keeps the one whose waits were shorter.
+  struct PictureOrder {
+    bool deferred = true;
+    int frame = 0;          // within the current cycle
+    double waited[2] = {};  // ms waited in swaps and copies: [kept order, tried order]
+    double frameWait = 0;   // this frame's so far
+    bool trying() const;    // frames that use the other order
+    bool deferNow() const { return trying() ? !deferred : deferred; }
+    void endOfFrame();
+  } pictureOrder;
   int frameWidth = 0, frameHeight = 0;
   std::vector<DrawItem> items;
   std::vector<Camera> cameras;

@@ -27,26 +27,32 @@ bool takesHits(const GameObject& g) {
 std::vector<GameObject*> UiEvents::drawOrder() const {
   struct Entry {
     int order;
-    size_t seq;
     std::vector<GameObject*> objects;
   };
   std::vector<Entry> canvases;
-  size_t seq = 0;
-  for (GameObject* g : engine_.sceneManager().allObjects()) {
-    Canvas* c = g->getComponent<Canvas>();
-    if (!c || !c->isActiveAndEnabled()) continue;
-    // Nested canvases draw with their own order; skip them inside their parent's walk.
-    if (g->transform().parent() && g->transform().parent()->gameObject().getComponentInParent<Canvas>())
-      continue;
-    Entry e{c->sortingOrder, seq++, {}};
-    auto walk = [&e](auto& self, GameObject* o) -> void {
-      if (!o->activeInHierarchy()) return;
-      e.objects.push_back(o);
-      for (Transform* ch : o->transform().children()) self(self, &ch->gameObject());
-    };
-    walk(walk, g);
-    canvases.push_back(std::move(e));
-  }
+  auto collect = [](auto& self, GameObject* o, std::vector<GameObject*>& out) -> void {
+    if (!o->activeInHierarchy()) return;
+    out.push_back(o);
+    for (Transform* ch : o->transform().children()) self(self, &ch->gameObject(), out);
+  };
+  // Runs every frame over the whole world, so it looks no further than it must: an inactive
+  // subtree holds no active canvas, and below any canvas (even a switched-off one) a canvas is
+  // nested and draws inside its parent's walk.
+  auto find = [&](auto& self, GameObject* g) -> void {
+    if (!g->activeInHierarchy()) return;
+    if (Canvas* c = g->getComponent<Canvas>()) {
+      if (c->isActiveAndEnabled()) {
+        canvases.push_back({c->sortingOrder, {}});
+        collect(collect, g, canvases.back().objects);
+      }
+      return;
+    }
+    for (Transform* ch : g->transform().children()) self(self, &ch->gameObject());
+  };
+  SceneManager& scenes = engine_.sceneManager();
+  for (Scene* s : {&scenes.activeScene(), scenes.persistentScene()})
+    if (s)
+      for (GameObject* root : s->rootObjects()) find(find, root);
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Entry& a, const Entry& b) { return a.order < b.order; });
   std::vector<GameObject*> out;

@@ -901,3 +901,34 @@ TEST_F(GlTest, WithTheBeforeDrawHookAFramesCopyAndUiWaitForTheNextFrameAndLookTh
   EXPECT_EQ(r().lastGlError(), "");
   r().destroyTexture(target);
 }
+
+TEST_F(GlTest, TheBeforeDrawHookSeesEveryFrameOnceWhicheverOrderTheRendererTries) {
+  // Now and then the renderer tries drawing the copy and UI at once instead of late: across its
+  // switches every frame must reach the window whole, once, in its turn.
+  r().setQuality(0);
+  const MaterialId red = r().createMaterial(Material::unlit(Color::red()));
+  std::vector<std::pair<Rgba8, Rgba8>> seen;  // a scene pixel and a UI pixel at each swap
+  r().setBeforeDraw([&] {
+    const Image img = r().readPixels();
+    seen.push_back({at(img, kWidth / 2, kHeight / 2), at(img, 10, 10)});
+  });
+  auto colourOf = [](int i) { return Color{(i % 5) / 4.0f, 0, ((i + 2) % 3) / 2.0f, 1}; };
+  const int frames = 150;  // two of the renderer's cycles and more
+  for (int i = 0; i < frames; ++i) {
+    Camera cam = frontCamera();
+    cam.background = colourOf(i);
+    r().beginFrame(kWidth, kHeight);
+    r().addCamera(cam);
+    r().submit({r().mesh(Primitive::Quad), Mat4::trs({0, 5, 0}, Quat::identity(), {1, 1, 1}), red});
+    r().ui().rect({0, 0, 20, 20}, colourOf(i + 1));
+    r().endFrame();
+  }
+  r().setBeforeDraw(nullptr);
+  ASSERT_EQ(r().lastGlError(), "");
+  ASSERT_EQ(seen.size(), static_cast<size_t>(frames));
+  for (int i = 1; i < frames; ++i) {
+    const Color scene = colourOf(i - 1), ui = colourOf(i);
+    EXPECT_TRUE(near(seen[i].first, toRgba8(scene))) << "frame " << i - 1 << ": " << str(seen[i].first);
+    EXPECT_TRUE(near(seen[i].second, toRgba8(ui))) << "frame " << i - 1 << ": " << str(seen[i].second);
+  }
+}
