@@ -60,6 +60,9 @@ struct QualitySettings {
   // Items whose bounding sphere covers less than this radius in pixels are left out: a speck costs
   // a software rasterizer its whole mesh's vertices and set-up for at most a pixel or two.
   float minPixelRadius = 0.0f;
+  // Water's two wave layers are folded into one map a frame only when the pictures that draw water
+  // have at least this many pixels: the fold's own cost pays back only over a large sea.
+  long foldWavesFromPixels = 8L * 256 * 256;
 
   // 0: fast path, no shadows, half-resolution scene; 1: shadows 1024; 2: shadows 2048 + 4x MSAA.
   // Renderer::setQuality(level) leaves MSAA out on a software rasterizer, where it quadruples

@@ -54,11 +54,19 @@ const WaveMap* Renderer::Impl::wavesOf(const Material& m) const {
 void Renderer::Impl::bakeWaves(size_t passCount) {
   ++bakeFrame;
   std::vector<uint32_t> water;
-  for (size_t k = 0; k < passCount; ++k)
-    for (const Batch& b : passes[k].batches)
-      if (materials[b.material - 1].shader == ShaderKind::Water &&
-          std::find(water.begin(), water.end(), b.material) == water.end())
-        water.push_back(b.material);
+  long pixels = 0;  // of the pictures that draw water
+  for (size_t k = 0; k < passCount; ++k) {
+    bool drawsWater = false;
+    for (const Batch& b : passes[k].batches) {
+      if (materials[b.material - 1].shader != ShaderKind::Water) continue;
+      drawsWater = true;
+      if (std::find(water.begin(), water.end(), b.material) == water.end()) water.push_back(b.material);
+    }
+    if (drawsWater) pixels += static_cast<long>(passes[k].vw) * passes[k].vh;
+  }
+  // Folding costs two lookups for each texel of the 256 x 256 map and its mip levels; it pays only
+  // where the water covers several times as many pixels (not in a half-size quality-0 picture).
+  if (pixels < quality.foldWavesFromPixels) water.clear();
   // Maps of materials gone or no longer drawn go: each holds its texels and mip levels.
   for (auto it = waveMaps.begin(); it != waveMaps.end();) {
     if (std::find(water.begin(), water.end(), it->first) != water.end()) {

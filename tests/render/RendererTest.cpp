@@ -691,8 +691,8 @@ TEST_F(GlTest, ReflectiveWaterKeywordChangesTheWater) {
   EXPECT_GT(simple.b, simple.r) << "simple water is blue-green " << str(simple);
 }
 
-// The water's two wave layers are folded into one map each frame: the surface must still show
-// ripples (not a flat normal) and they must move with the clock (a map folded anew each frame).
+// Over a large sea the water's two wave layers are folded into one map a frame; either way the
+// surface must show ripples (not a flat normal) and they must move with the clock (folded anew).
 TEST_F(GlTest, WaterWavesShowAndMoveWithTheClock) {
   Material water;
   water.shader = ShaderKind::Water;
@@ -700,6 +700,7 @@ TEST_F(GlTest, WaterWavesShowAndMoveWithTheClock) {
   water.set("_WaveScale", 0.1f).set("WaveSpeed", Vec4{9, 4.5f, -8, -3.5f});
   Material still = water;  // the same surface with flat normals
   still.set("_BumpMap", r().createTexture(Image(8, 8, {128, 128, 255, 255})));
+  const MaterialId wavy = r().createMaterial(water), calm = r().createMaterial(still);
   Camera cam = frontCamera();
   cam.position = {0, 3, -10};
   cam.rotation = Quat::euler(20, 0, 0);
@@ -712,20 +713,25 @@ TEST_F(GlTest, WaterWavesShowAndMoveWithTheClock) {
     EXPECT_EQ(r().lastGlError(), "");
     return frame();
   };
-  const MaterialId wavy = r().createMaterial(water), calm = r().createMaterial(still);
-  const Image a = render(wavy, 0.0f), b = render(wavy, 2.0f), c = render(calm, 0.0f);
   // Along a row across the near water: the ups and downs, and how much of it moved.
   auto rough = [](const Image& img, int y) {
     int sum = 0;
     for (int x = kWidth / 4; x < kWidth * 3 / 4; ++x) sum += std::abs(at(img, x + 1, y).g - at(img, x, y).g);
     return sum;
   };
-  int moved = 0;
-  const int y = kHeight / 4;
-  for (int x = kWidth / 4; x < kWidth * 3 / 4; ++x) moved += std::abs(at(a, x, y).g - at(b, x, y).g) > 2;
-  EXPECT_GT(rough(a, y), 3 * rough(c, y) + 20)
-      << "ripples against a calm surface: " << rough(a, y) << " / " << rough(c, y);
-  EXPECT_GT(moved, kWidth / 8) << "the waves scroll";
+  for (bool folded : {true, false}) {
+    QualitySettings q = QualitySettings::forLevel(1);
+    q.foldWavesFromPixels = folded ? 0 : 1L << 40;
+    r().setQuality(q);
+    const Image a = render(wavy, 0.0f), b = render(wavy, 2.0f), c = render(calm, 0.0f);
+    int moved = 0;
+    const int y = kHeight / 4;
+    for (int x = kWidth / 4; x < kWidth * 3 / 4; ++x) moved += std::abs(at(a, x, y).g - at(b, x, y).g) > 2;
+    EXPECT_GT(rough(a, y), 3 * rough(c, y) + 20)
+        << "folded " << folded << ": ripples against a calm surface: " << rough(a, y) << " / " << rough(c, y);
+    EXPECT_GT(moved, kWidth / 8) << "folded " << folded << ": the waves scroll";
+  }
+  r().setQuality(1);
   r().setTime(0.0f);
 }
 
