@@ -324,40 +324,19 @@ void Renderer::Impl::drawShadows() {
   gl::Program* p = (shadowIncremental ? shadowBlocks.empty() : rect.empty())
                        ? nullptr
                        : program("depth", {}, shaders::kDepthVertex, shaders::kDepthFragment);
-  if (shadowIncremental) {
-    if (!p) {
-      glDisable(GL_SCISSOR_TEST);
-      return;
+  if (!shadowIncremental) {
+    // Clear what the last frame drew and what this one will; frame to frame the two mostly
+    // overlap, and then one clear of both costs less than two.
+    const TexelRect both = rect.united(shadowDirty);
+    if (both.area() <= rect.area() + shadowDirty.area()) {
+      clearTexels(both);
+    } else {
+      clearTexels(shadowDirty);
+      clearTexels(rect);
     }
-    // Only blocks round what changed: each is cleared and every caster reaching into it drawn
-    // again, scissored to it, which gives the very depths a whole redraw would.
-    glUseProgram(p->id());
-    p->set("uViewProj", lightViewProj);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
-    glCullFace(GL_BACK);
-    for (const ShadowBlock& blk : shadowBlocks) {
-      ++stats.shadowBlocks;
-      clearTexels(blk.rect);
-      drawShadowBatches(blk.firstBatch, blk.firstBatch + blk.batchCount);
-    }
-    shadowDirty = shadowDirty.united(rect);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glDisable(GL_SCISSOR_TEST);
-    glBindVertexArray(0);
-    return;
+    shadowDirty = rect;
   }
-  // Clear what the last frame drew and what this one will; frame to frame the two mostly overlap,
-  // and then one clear of both costs less than two.
-  const TexelRect both = rect.united(shadowDirty);
-  if (both.area() <= rect.area() + shadowDirty.area()) {
-    clearTexels(both);
-  } else {
-    clearTexels(shadowDirty);
-    clearTexels(rect);
-  }
-  shadowDirty = rect;
-  if (rect.empty() || !p) {
+  if (!p) {
     glDisable(GL_SCISSOR_TEST);
     return;
   }
@@ -370,7 +349,18 @@ void Renderer::Impl::drawShadows() {
   // triangles are dropped before they are filled. Open meshes (planes, quads, made meshes) cast
   // from both sides.
   glCullFace(GL_BACK);
-  drawShadowBatches(0, shadowBatches.size());
+  if (shadowIncremental) {
+    // Only blocks round what changed: each is cleared and every caster reaching into it drawn
+    // again, scissored to it, which gives the very depths a whole redraw would.
+    for (const ShadowBlock& blk : shadowBlocks) {
+      ++stats.shadowBlocks;
+      clearTexels(blk.rect);
+      drawShadowBatches(blk.firstBatch, blk.firstBatch + blk.batchCount);
+    }
+    shadowDirty = shadowDirty.united(rect);
+  } else {
+    drawShadowBatches(0, shadowBatches.size());
+  }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
