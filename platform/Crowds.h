@@ -15,6 +15,7 @@ namespace rm {
 
 class Rigidbody;
 class Animator;
+class WalkAnimation;
 
 // An ordered route of points (their world positions are read as they are at each crowd frame and
 // step).
@@ -109,7 +110,8 @@ class Walker final : public Component {
   Vec3 facing_;
   Quat faced_{0.0f, 0.0f, 0.0f, 0.0f};
   float runLeft_ = 0.0f;
-  Ref<PathFollower> follower_;  // kept by the crowd system as components come and go
+  Ref<PathFollower> follower_;    // kept by the crowd system as components come and go
+  Ref<WalkAnimation> animation_;  // the same: the walk cycle it drives, told right after it walks
 };
 
 // Sets a bool parameter of an Animator to whether the object's Walker is moving, and another to
@@ -124,7 +126,8 @@ class WalkAnimation final : public Component {
 
  private:
   friend class engine::Access;
-  void update();
+  // Returns the animator it drove, if any.
+  Animator* update();
   Animator* clip() const;
   Ref<Walker> walker_;
   Ref<Animator> animator_;

@@ -122,10 +122,11 @@ class Access {
   static void step(NavAgent& a, float dt) { a.move(dt); }
   static void step(PathFollower& f, float) { f.update(); }
   static void step(Walker& w, float dt) { w.walk(dt); }
-  static void step(WalkAnimation& a, float) { a.update(); }
+  static Animator* step(WalkAnimation& a) { return a.update(); }
   static void step(TrafficCar& c, float dt) { c.bodiless_ ? c.cruise(dt) : c.steer(dt); }
   // What the crowd system wires up as components come and go.
   static Ref<PathFollower>& follower(Walker& w) { return w.follower_; }
+  static Ref<WalkAnimation>& animation(Walker& w) { return w.animation_; }
   static void startle(Walker& w, Vec3 from) { w.startle(from); }
   static Ref<Walker>& walker(WalkAnimation& a) { return a.walker_; }
   static Ref<Animator>& animator(WalkAnimation& a) { return a.animator_; }

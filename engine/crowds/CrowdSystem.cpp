@@ -22,6 +22,7 @@ void CrowdSystem::activationChanged(Component& c, bool active) {
   const bool partner = dynamic_cast<Rigidbody*>(&c) || dynamic_cast<Animator*>(&c);
   // A follower going may already be off its object's list of components.
   if (auto* f = dynamic_cast<PathFollower*>(&c); f && !active) lone_.remove(*f);
+  if (auto* a = dynamic_cast<WalkAnimation*>(&c); a && !active) loneAnimations_.remove(*a);
   if (track(c, active) || partner) {
     relink(c.gameObject());
     listLoneFollowers(c.gameObject());
@@ -84,6 +85,7 @@ void CrowdSystem::relink(GameObject& go) {
     Component* c = owned.get();
     if (auto* w = dynamic_cast<Walker*>(c)) {
       Access::follower(*w) = go.getComponent<PathFollower>();
+      Access::animation(*w) = go.getComponent<WalkAnimation>();
     } else if (auto* a = dynamic_cast<WalkAnimation*>(c)) {
       Access::walker(*a) = go.getComponent<Walker>();
       Access::animator(*a) = go.getComponent<Animator>();
@@ -94,17 +96,28 @@ void CrowdSystem::relink(GameObject& go) {
 }
 
 void CrowdSystem::listLoneFollowers(GameObject& go) {
-  for (auto& owned : go.components()) {
-    auto* f = dynamic_cast<PathFollower*>(owned.get());
-    if (!f) continue;
-    bool walked = false;
+  // Whether an active walker there moves `c` on (its follower) or drives it (its walk animation).
+  auto walked = [&](const Component* c) {
     for (auto& other : go.components())
-      if (auto* w = dynamic_cast<Walker*>(other.get()))
-        walked = walked || (active<Walker>().contains(*w) && Access::follower(*w).get() == f);
-    if (active<PathFollower>().contains(*f) && !walked)
-      lone_.add(*f);
-    else
-      lone_.remove(*f);
+      if (auto* w = dynamic_cast<Walker*>(other.get());
+          w && active<Walker>().contains(*w) &&
+          (Access::follower(*w).get() == c ||
+           (Access::animation(*w).get() == c && Access::walker(*Access::animation(*w)).get() == w)))
+        return true;
+    return false;
+  };
+  for (auto& owned : go.components()) {
+    if (auto* f = dynamic_cast<PathFollower*>(owned.get())) {
+      if (active<PathFollower>().contains(*f) && !walked(f))
+        lone_.add(*f);
+      else
+        lone_.remove(*f);
+    } else if (auto* a = dynamic_cast<WalkAnimation*>(owned.get())) {
+      if (active<WalkAnimation>().contains(*a) && !walked(a))
+        loneAnimations_.add(*a);
+      else
+        loneAnimations_.remove(*a);
+    }
   }
 }
 
@@ -115,8 +128,9 @@ void CrowdSystem::follow(PathFollower& f, float dt) {
   });
 }
 
-// Every follower moves on before its walker walks; followers and walkers do not depend on one
-// another, nor on where the threats and cameras are, which are read first.
+// Every follower moves on before its walker walks, and its walk animation follows it; followers,
+// walkers and their animations do not depend on one another, nor on where the threats and cameras
+// are, which are read first.
 void CrowdSystem::frame(float dt) {
   ++passes_;
   lone_.each([&](PathFollower& f) { follow(f, dt); });
@@ -132,8 +146,10 @@ void CrowdSystem::frame(float dt) {
       Access::poseEvery(w) = poseEvery(seen);
       Access::step(w, dt);
     });
+    if (WalkAnimation* a = Access::animation(w).get(); a && a->isActiveAndEnabled())
+      if (Access::walker(*a).get() == &w) animate(*a, &w);
   });
-  poseWalkCycles(dt);
+  loneAnimations_.each([&](WalkAnimation& a) { animate(a, Access::walker(a).get()); });
 }
 
 int CrowdSystem::poseEvery(float nearestSq) {
@@ -141,15 +157,9 @@ int CrowdSystem::poseEvery(float nearestSq) {
   return nearestSq <= 4.0f * kPoseNear * kPoseNear ? 2 : 4;
 }
 
-void CrowdSystem::poseWalkCycles(float dt) {
-  active<WalkAnimation>().each([&](WalkAnimation& a) {
-    guardedStep(engine_, a, "update", [&] {
-      Access::step(a, dt);
-      if (Animator* clip = Access::clip(a)) {
-        Walker* w = Access::walker(a).get();
-        Access::setPoseEvery(*clip, w ? Access::poseEvery(*w) : 1);
-      }
-    });
+void CrowdSystem::animate(WalkAnimation& a, Walker* w) {
+  guardedStep(engine_, a, "update", [&] {
+    if (Animator* clip = Access::step(a)) Access::setPoseEvery(*clip, w ? Access::poseEvery(*w) : 1);
   });
 }
 

@@ -1,7 +1,8 @@
 // Pedestrians and traffic: route followers, walkers and their walk animation once per frame after
-// the per-frame pass; traffic cars once per physics step, after the world has stepped (their pull
-// goes into the next step). The cameras are followed for how often a figure's walk cycle is posed:
-// every frame near one of them or the player, less often further off.
+// the per-frame pass (each walker with its own follower and animation, in one visit); traffic cars once per
+// physics step, after the world has stepped (their pull goes into the next step). The cameras are followed
+// for how often a figure's walk cycle is posed: every frame near one of them or the player, less often
+// further off.
 #pragma once
 
 #include <string>
@@ -33,10 +34,13 @@ class CrowdSystem final : public ComponentSystem<PathFollower, Walker, WalkAnima
   // Points the crowd components of an object at their partners there (walker -> path follower,
   // walk animation -> walker and animator, car -> rigid body).
   void relink(GameObject& go);
-  // Lists the object's active route followers that no active walker there moves on: a walker's
-  // own follower is updated as the walker walks, while its object and transform are at hand.
+  // Lists the object's active route followers and walk animations that no active walker there
+  // moves on or drives: a walker's own are updated as the walker walks, while its object and
+  // transform are at hand.
   void listLoneFollowers(GameObject& go);
   void follow(PathFollower& f, float dt);
+  // Tells the animator whether `w` (a's walker) walks, and how often its figure poses.
+  void animate(WalkAnimation& a, Walker* w);
 
   // What frightens walkers, and what traffic keeps its bodies near: the objects of each tag that
   // walkers flee from and cars wait for. The scene is searched for them every kRescan seconds (a
@@ -56,8 +60,8 @@ class CrowdSystem final : public ComponentSystem<PathFollower, Walker, WalkAnima
   float frighten(Walker& w);
   // How often a walker's figure poses, from its squared distance to the nearest viewer.
   static int poseEvery(float nearestSq);
-  void poseWalkCycles(float dt);
   ActiveSet<PathFollower> lone_;  // the followers without a walker of their own, in activation order
+  ActiveSet<WalkAnimation> loneAnimations_;  // and the walk animations
   std::vector<Threats> threats_;
   std::vector<Vec3> cameras_;  // this frame's positions of the active cameras
   float sinceScan_ = kRescan;

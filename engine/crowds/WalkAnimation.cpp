@@ -4,11 +4,14 @@
 
 namespace rm {
 
-Animator* WalkAnimation::clip() const { return animator ? animator.get() : animator_.get(); }
+Animator* WalkAnimation::clip() const {
+  Animator* own = animator.get();
+  return own ? own : animator_.get();
+}
 
-void WalkAnimation::update() {
+Animator* WalkAnimation::update() {
   Animator* clip = this->clip();
-  if (!clip) return;
+  if (!clip) return nullptr;
   const Walker* walker = walker_.get();
   const bool live = walker && walker->isActiveAndEnabled();
   const bool running = live && walker->isRunning() && walker->isMoving();
@@ -23,6 +26,7 @@ void WalkAnimation::update() {
     }
     running_ = running;
   }
+  return clip;
 }
 
 }  // namespace rm
