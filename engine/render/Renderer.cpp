@@ -140,8 +140,9 @@ MeshId Renderer::Impl::uploadMesh(const MeshData& data) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
                data.indices.data(), GL_STATIC_DRAW);
-  // Instance attributes read the shared stream; bindInstances() moves their offset per batch.
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  // Instance attributes read the shared stream from its start; without base instances
+  // drawInstances() moves their offset per batch.
+  bindInstances(0);
   for (int c = 0; c < 5; ++c) {
     glEnableVertexAttribArray(shaders::kInstanceMatrix + c);
     glVertexAttribDivisor(shaders::kInstanceMatrix + c, 1);
@@ -176,16 +177,34 @@ void Renderer::Impl::bindInstances(uint32_t first) {
                         reinterpret_cast<void*>(base + offsetof(InstanceData, tint)));
 }
 
-void Renderer::Impl::uploadInstances() {
-  ringIndex = (ringIndex + 1) % static_cast<int>(instanceRing.size());
-  instanceVbo = instanceRing[ringIndex];
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-  const size_t bytes = instances.size() * sizeof(InstanceData);
-  if (bytes > ringCapacity[ringIndex]) {
-    ringCapacity[ringIndex] = std::max(bytes + bytes / 2, size_t{64} * 1024);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ringCapacity[ringIndex]), nullptr, GL_DYNAMIC_DRAW);
+void Renderer::Impl::drawInstances(const GpuMesh& mesh, uint32_t first, uint32_t count) {
+  glBindVertexArray(mesh.vao);
+  if (!baseInstance) {
+    bindInstances(slotBase + first);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(count));
+  } else if (gles) {
+    glDrawElementsInstancedBaseInstanceEXT(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                           static_cast<GLsizei>(count), slotBase + first);
+  } else {
+    glDrawElementsInstancedBaseInstance(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                        static_cast<GLsizei>(count), slotBase + first);
   }
-  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+}
+
+void Renderer::Impl::uploadInstances() {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  if (instances.size() > slotInstances) {
+    // A larger buffer drops what the other slots held: they were drawn from frames ago.
+    slotInstances = std::max(instances.size() + instances.size() / 2, 64 * 1024 / sizeof(InstanceData));
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(kInstanceSlots * slotInstances * sizeof(InstanceData)), nullptr,
+                 GL_DYNAMIC_DRAW);
+  }
+  ringIndex = (ringIndex + 1) % kInstanceSlots;
+  slotBase = static_cast<uint32_t>(ringIndex * slotInstances);
+  glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(slotBase * sizeof(InstanceData)),
+                  static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)), instances.data());
 }
 
 TextureId Renderer::Impl::addTexture(GpuTexture t) {
@@ -223,7 +242,7 @@ Renderer::~Renderer() {
   s.releaseWaveMaps();
   glDeleteBuffers(1, &s.quadVbo);
   glDeleteVertexArrays(1, &s.quadVao);
-  glDeleteBuffers(static_cast<GLsizei>(s.instanceRing.size()), s.instanceRing.data());
+  glDeleteBuffers(1, &s.instanceVbo);
   glDeleteBuffers(1, &s.uiVbo);
   glDeleteVertexArrays(1, &s.uiVao);
 }
@@ -298,8 +317,9 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
                                         &depthBits);
   gl::drainErrors();  // a window without depth may answer with an error instead of 0
   s.windowDepth = depthBits > 0;
-  glGenBuffers(static_cast<GLsizei>(s.instanceRing.size()), s.instanceRing.data());
-  s.instanceVbo = s.instanceRing[0];
+  s.baseInstance = s.gles ? epoxy_has_gl_extension("GL_EXT_base_instance")
+                          : epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance");
+  glGenBuffers(1, &s.instanceVbo);
   glGenVertexArrays(1, &s.uiVao);
   glGenBuffers(1, &s.uiVbo);
   glBindVertexArray(s.uiVao);

@@ -142,12 +142,18 @@ struct Renderer::Impl {
   // programs by variant key ("lit|SHADOWS|...")
   std::map<std::string, std::unique_ptr<gl::Program>> programs;
   std::string shaderError;
-  // Instance data streams through a ring of buffers: the one written this frame was last read
-  // three frames ago, so updating it never waits for the GPU or reallocates.
-  std::array<GLuint, 3> instanceRing{};
-  std::array<size_t, 3> ringCapacity{};
-  int ringIndex = 0;
+  // Instance data streams through a ring of three slots in one buffer: the slot written this
+  // frame was last read three frames ago, so updating it never waits for the GPU or reallocates.
+  // Every mesh's arrays point at the buffer's start for good and draws pick their instances with
+  // a base instance: a software rasteriser keys its compiled vertex fetch on the arrays' layout,
+  // and arrays moved draw after draw get a layout of their own after a few frames, which costs
+  // every program a second compile.
+  static constexpr int kInstanceSlots = 3;
   GLuint instanceVbo = 0;
+  size_t slotInstances = 0;  // capacity of each slot
+  int ringIndex = 0;
+  uint32_t slotBase = 0;      // first instance of this frame's slot
+  bool baseInstance = false;  // GL 4.2, ARB_base_instance or EXT_base_instance
   GLuint uiVao = 0, uiVbo = 0;
   uint64_t passCounter = 0;
 
@@ -302,6 +308,8 @@ struct Renderer::Impl {
   void renderUi();                                                     // UiRender.cpp
   void uploadInstances();
   void bindInstances(uint32_t first);
+  // Draws `count` instances of `mesh` from `first` of this frame's.
+  void drawInstances(const GpuMesh& mesh, uint32_t first, uint32_t count);
 };
 
 }  // namespace rm::gfx

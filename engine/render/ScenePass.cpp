@@ -403,10 +403,7 @@ void Renderer::Impl::drawBatches(const CameraPass& pass, const PassLights& light
         glDepthMask(GL_TRUE);
       }
     }
-    glBindVertexArray(mesh.vao);
-    bindInstances(batch.first);
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(batch.count));
+    drawInstances(mesh, batch.first, batch.count);
     // Long passes go to a software rasteriser in parts, which it works on while the rest of the
     // pass is still having its vertices shaded and binned on this thread.
     if (softwareGl && (b - from + 1) % kBatchesPerFlush == 0) glFlush();

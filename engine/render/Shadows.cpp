@@ -295,10 +295,7 @@ void Renderer::Impl::drawShadowBatches(size_t from, size_t to) {
       glEnable(GL_CULL_FACE);
     else
       glDisable(GL_CULL_FACE);
-    glBindVertexArray(mesh.vao);
-    bindInstances(batch.first);
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(batch.count));
+    drawInstances(mesh, batch.first, batch.count);
     ++stats.drawCalls;
     ++stats.shadowDrawCalls;
   }

@@ -104,11 +104,11 @@ void Renderer::Impl::drawSky(const Mat4& proj, const Mat4& view, const Veil& vei
   glDepthMask(GL_FALSE);
   glDepthFunc(GL_LEQUAL);
   const GpuMesh& box = meshes[primitives[static_cast<int>(Primitive::Box)].value - 1];
+  // The box's arrays are left as the scene draws them (the sky's program reads positions only):
+  // arrays switched on and off every frame would make the scene's boxes a vertex layout of their
+  // own on a software rasteriser, and every program a second compile.
   glBindVertexArray(box.vao);
-  // The box VAO also carries instance attributes; a plain draw must not read them.
-  for (int c = 0; c < 5; ++c) glDisableVertexAttribArray(shaders::kInstanceMatrix + c);
   glDrawElements(GL_TRIANGLES, box.indexCount, GL_UNSIGNED_INT, nullptr);
-  for (int c = 0; c < 5; ++c) glEnableVertexAttribArray(shaders::kInstanceMatrix + c);
   glBindVertexArray(0);
   ++stats.drawCalls;
   glDepthFunc(GL_LESS);

@@ -285,6 +285,41 @@ TEST_F(GlTest, IdenticalMeshAndMaterialPairsShareOneInstancedDraw) {
   EXPECT_EQ(s.drawCalls, s.batches + s.shadowDrawCalls + s.uiDrawCalls + s.copyDrawCalls);
 }
 
+// Each frame's instances go to the next slot of a ring, and the stream grows when a frame has more
+// than a slot holds: a draw that picked its instances from the wrong slot or from before a growth
+// would put last frame's quad (or none) on screen.
+TEST_F(GlTest, InstancesDrawFromTheirOwnFrameThroughTheRingAndWhenTheStreamGrows) {
+  const MaterialId red = r().createMaterial(Material::unlit(Color::red()));
+  const MaterialId green = r().createMaterial(Material::unlit(Color::green()));
+  const Camera cam = frontCamera();
+  const Vec3 spots[] = {{-4, 1.5f, 0}, {4, 1.5f, 0}, {-4, -1.5f, 0}, {4, -1.5f, 0}};
+  // Green quads stacked in one place come first in the stream, so the red one's instance lies
+  // after them; 1500 and 3000 are more than the stream held before.
+  const int greens[] = {1, 1500, 3, 40, 3000, 2, 7, 0};
+  for (int f = 0; f < 8; ++f) {
+    SCOPED_TRACE("frame " + std::to_string(f) + " with " + std::to_string(greens[f]) + " green quads");
+    r().beginFrame(kWidth, kHeight);
+    r().addCamera(cam);
+    for (int i = 0; i < greens[f]; ++i)
+      r().submit({r().mesh(Primitive::Quad), Mat4::trs({0, 0, -1}, Quat::identity(), {1, 1, 1}), green});
+    r().submit({r().mesh(Primitive::Quad), Mat4::trs(spots[f % 4], Quat::identity(), {2, 2, 1}), red});
+    r().endFrame();
+    const Image img = frame();
+    ASSERT_EQ(r().lastGlError(), "");
+    EXPECT_EQ(r().stats().instances, greens[f] + 1);
+    for (int k = 0; k < 4; ++k) {
+      const Vec3 p = worldToScreenPoint(cam, kWidth, kHeight, spots[k]);
+      const Rgba8 want = k == f % 4 ? Rgba8{255, 0, 0, 255} : Rgba8{0, 0, 0, 255};
+      EXPECT_TRUE(near(at(img, int(p.x), int(p.y)), want))
+          << "spot " << k << ": " << str(at(img, int(p.x), int(p.y)));
+    }
+    if (greens[f]) {
+      const Vec3 c = worldToScreenPoint(cam, kWidth, kHeight, {0, 0, -1});
+      EXPECT_TRUE(near(at(img, int(c.x), int(c.y)), {0, 255, 0, 255})) << str(at(img, int(c.x), int(c.y)));
+    }
+  }
+}
+
 TEST_F(GlTest, RenderTargetCameraFeedsAUiImage) {
   const TextureId target = r().createRenderTarget(64, 64);
   const MaterialId green = r().createMaterial(Material::unlit(Color::green()));
