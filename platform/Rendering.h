@@ -96,6 +96,9 @@ class Camera final : public Component {
   bool orthographic = false;
   float orthographicSize = 5.0f;
   int depth = 0;  // drawing order: lower first
+  // Frames between redraws of a corner view that clears its viewport; in between it shows the
+  // picture it drew last (the radar's top-down view changes little from one frame to the next).
+  int redrawEvery = 1;
   // A render texture by name that a UI image can show, or empty for the screen.
   std::string targetTexture;
   // Code that draws a camera on its own terms (a water surface's refraction) sets these; while

@@ -22,6 +22,9 @@ struct Camera {
   uint32_t cullingMask = 0xFFFFFFFFu;  // bit n set: items on layer n are drawn
   float depth = 0.0f;                  // cameras render in increasing depth
   TextureId target;                    // a render target texture, or none for the screen
+  // A screen camera that clears its viewport may redraw its picture only every Nth frame and show
+  // the one it kept in between (a corner view that changes little from frame to frame).
+  int redrawEvery = 1;
   // Matrices given instead of the ones made from position, rotation and lens (an oblique near
   // plane for a water surface's refraction).
   bool customMatrices = false;

@@ -204,6 +204,7 @@ gfx::Camera RenderSystem::gfxCamera(const rm::Camera& c, float* width, float* he
   g.background = c.background;
   g.cullingMask = c.cullingMask;
   g.depth = static_cast<float>(c.depth);
+  g.redrawEvery = c.redrawEvery;
   g.customMatrices = c.customMatrices;
   g.view = c.worldToCamera;
   g.projection = c.projection;

@@ -234,6 +234,7 @@ Renderer::~Renderer() {
   s.programs.clear();
   s.scene.release();
   s.resolve.release();
+  for (KeptPicture& k : s.keptPictures) k.target.release();
   if (s.shadowFbo) glDeleteFramebuffers(1, &s.shadowFbo);
   if (s.shadowTex) glDeleteTextures(1, &s.shadowTex);
   if (s.skyBlendTex) glDeleteTextures(1, &s.skyBlendTex);
@@ -544,12 +545,16 @@ const Camera* Renderer::Impl::shadowCamera() const {
 
 size_t Renderer::Impl::prepareCameraPasses(ScenePicture& frame) {
   passes.resize(cameras.size());
-  size_t passCount = 0;
+  keptPictures.reserve(cameras.size());  // passes point into it
+  size_t passCount = 0, keptCount = 0;
   for (const Camera& cam : cameras) {
     CameraPass& pass = passes[passCount];
     pass.cam = cam;
     pass.screen = false;
     pass.veil = {};
+    pass.kept = nullptr;
+    pass.reuse = false;
+    pass.frameFbo = frame.fbo;
     if (GpuTexture* rt = cam.target ? gpuTexture(cam.target) : nullptr; rt && rt->fbo) {
       pass.fbo = rt->fbo;
       pass.targetWidth = rt->width;
@@ -563,11 +568,76 @@ size_t Renderer::Impl::prepareCameraPasses(ScenePicture& frame) {
       pass.screen = true;
       pass.veil = sceneVeil;
       frame.screenDrawn = true;
+      keepPicture(pass, keptCount);
     }
-    prepareCamera(pass);
+    if (!pass.reuse) prepareCamera(pass);
     ++passCount;
   }
+  for (size_t k = keptCount; k < keptPictures.size(); ++k) keptPictures[k].target.release();
+  keptPictures.resize(keptCount);
   return passCount;
+}
+
+void Renderer::Impl::keepPicture(CameraPass& pass, size_t& keptCount) {
+  const Camera& cam = pass.cam;
+  // Only a camera that clears its viewport draws a picture of its own, whatever lies under it. A
+  // multisampled frame cannot take a plain copy.
+  if (cam.redrawEvery <= 1 || (cam.clear != ClearMode::SolidColor && cam.clear != ClearMode::Skybox) ||
+      quality.msaaSamples > 0)
+    return;
+  const Rect px = pixelRect(cam, static_cast<float>(pass.targetWidth), static_cast<float>(pass.targetHeight));
+  const GLint x = static_cast<GLint>(std::lround(px.x)), y = static_cast<GLint>(std::lround(px.y));
+  const GLsizei w = std::max(1, static_cast<GLsizei>(std::lround(px.width)));
+  const GLsizei h = std::max(1, static_cast<GLsizei>(std::lround(px.height)));
+  if (keptCount == keptPictures.size()) keptPictures.emplace_back();
+  KeptPicture& k = keptPictures[keptCount++];
+  // Shown again only straight after the frame before showed it, for the same place, size and veil:
+  // a camera that was away (a cutscene, another level) draws afresh when it comes back.
+  const bool same = k.target.fbo && k.frame + 1 == frameCount && k.viewport == cam.viewport &&
+                    k.depth == cam.depth && k.veil == pass.veil && k.target.width == w &&
+                    k.target.height == h;
+  k.frame = frameCount;
+  k.viewport = cam.viewport;
+  k.depth = cam.depth;
+  k.veil = pass.veil;
+  pass.keptX = x;
+  pass.keptY = y;
+  if (same && k.age + 1 < cam.redrawEvery) {
+    ++k.age;
+    ++stats.camerasKept;
+    pass.kept = &k.target;
+    pass.reuse = true;
+    pass.batches.clear();
+    pass.vx = x, pass.vy = y, pass.vw = w, pass.vh = h;
+    return;
+  }
+  k.age = 0;
+  if (!k.target.ensure(w, h, 0)) {
+    k.target.release();
+    return;  // drawn straight into the frame, every frame
+  }
+  pass.kept = &k.target;
+  pass.fbo = k.target.fbo;
+  pass.targetWidth = w;
+  pass.targetHeight = h;
+  pass.cam.viewport = {0, 0, 1, 1};
+}
+
+void Renderer::Impl::drawPass(CameraPass& pass) {
+  if (!pass.reuse) {
+    glBindFramebuffer(GL_FRAMEBUFFER, pass.fbo);
+    drawCamera(pass);
+  }
+  if (!pass.kept) return;
+  // The same pixels as drawing into the frame there: rasterising does not depend on where a
+  // viewport starts.
+  const GLsizei w = pass.kept->width, h = pass.kept->height;
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, pass.kept->fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, pass.frameFbo);
+  glBlitFramebuffer(0, 0, w, h, pass.keptX, pass.keptY, pass.keptX + w, pass.keptY + h, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, pass.frameFbo);
 }
 
 // A screen camera whose whole viewport a later camera clears again shows nothing of its own (a
@@ -696,6 +766,7 @@ void Renderer::Impl::discardDepth(bool offscreen) {
 
 void Renderer::endFrame() {
   Impl& s = *impl_;
+  ++s.frameCount;
   if (s.beforeDraw) {
     const double t0 = nowMs();
     s.beforeDraw();
@@ -739,8 +810,7 @@ void Renderer::endFrame() {
   if (s.shadowsThisFrame) s.drawShadows();
   s.clearUncovered(frame);
   for (size_t k = 0; k < passCount; ++k) {
-    glBindFramebuffer(GL_FRAMEBUFFER, s.passes[k].fbo);
-    s.drawCamera(s.passes[k]);
+    s.drawPass(s.passes[k]);
     // A software rasteriser starts on what it is sent only when it is flushed: each pass goes as
     // soon as it is drawn, so its pixels are rasterised while the next pass's vertices are worked.
     if (s.softwareGl) glFlush();

@@ -62,6 +62,7 @@ struct FrameStats {
   int culled = 0;         // items skipped by layer or frustum
   int cameras = 0;
   int camerasHidden = 0;  // screen cameras left out because a later one clears all they would show
+  int camerasKept = 0;    // screen cameras shown as the picture they kept from an earlier frame
   int uiMasked = 0;       // solid UI rects (per camera pass) that kept the scene from shading under them
   int uiVeils = 0;        // translucent full-screen UI rects applied where the pixels under them were shaded
   long triangles = 0;

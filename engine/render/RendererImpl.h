@@ -65,6 +65,8 @@ struct Batch {
 // A veil as a shader uniform: rgb is added, a scales.
 inline Vec4 veilUniform(const Veil& v) { return {v.add.r, v.add.g, v.add.b, v.keep}; }
 
+struct SceneTarget;
+
 // A camera's work for the frame, prepared before any drawing so that every pass's instances go
 // to the GPU in one upload.
 struct CameraPass {
@@ -78,6 +80,12 @@ struct CameraPass {
   Mat4 view, proj, viewProj;
   std::vector<Batch> batches;
   size_t firstBlended = 0;
+  // A camera that redraws only now and then draws into a picture of its own (at 0, 0), copied to
+  // keptX, keptY of the frame each frame; `reuse`: this frame shows the kept picture as it is.
+  SceneTarget* kept = nullptr;
+  bool reuse = false;
+  GLint keptX = 0, keptY = 0;
+  GLuint frameFbo = 0;
 };
 
 // An offscreen colour + depth target the 3D scene renders into before it reaches the window.
@@ -89,6 +97,16 @@ struct SceneTarget {
   // A colour texture in the window's own byte order (desktop GL, no multisampling): software GL
   // copies such a texture onto the window on its fast path for plain copies.
   bool ensure(int w, int h, int samples, bool texture = false);
+};
+
+// The last picture of a camera that redraws only every few frames, and what it was drawn for.
+struct KeptPicture {
+  SceneTarget target;
+  uint64_t frame = 0;  // the last frame that showed it
+  int age = 0;         // frames shown since it was drawn
+  Veil veil;
+  Rect viewport;
+  float depth = 0;
 };
 
 // Where the frame's 3D picture is drawn: the window itself, or an offscreen target at the render
@@ -255,6 +273,8 @@ struct Renderer::Impl {
   std::vector<InstanceData> instances;  // the whole frame's, all passes
   std::vector<Batch> shadowBatches;
   std::vector<CameraPass> passes;
+  std::vector<KeptPicture> keptPictures;  // by camera, in drawing order
+  uint64_t frameCount = 0;
 
   // ---- helpers (Renderer.cpp) ----
   GpuMesh* gpuMesh(MeshId id);
@@ -274,6 +294,10 @@ struct Renderer::Impl {
   const Camera* shadowCamera() const;
   // Culls and batches every camera before anything is drawn: one upload feeds all passes.
   size_t prepareCameraPasses(ScenePicture& frame);
+  // Points the pass of a camera that redraws every few frames at its kept picture, and says
+  // whether that picture can be shown again as it is.
+  void keepPicture(CameraPass& pass, size_t& keptCount);
+  void drawPass(CameraPass& pass);
   void clearUncovered(const ScenePicture& frame);
   void presentScene(const ScenePicture& frame);
   bool copyScene(const std::array<int, 4>& keep);

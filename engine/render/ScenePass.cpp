@@ -218,7 +218,8 @@ void Renderer::Impl::clearCamera(const CameraPass& pass) {
   const Color background = pass.veil.apply(pass.cam.background);
   glClearColor(background.r, background.g, background.b, background.a);
   if (clearBits) glClear(clearBits);
-  if (pass.screen) maskUiOccluders(pass);
+  // A kept picture is drawn at its own origin, not where the UI's rects lie over it.
+  if (pass.screen && !pass.kept) maskUiOccluders(pass);
 }
 
 PassLights Renderer::Impl::passLights(const Camera& cam) const {

@@ -62,6 +62,7 @@ RM_COMPONENT(Camera) {
   t.field("orthographic", &Camera::orthographic);
   t.field("orthographicSize", &Camera::orthographicSize);
   t.field("depth", &Camera::depth);
+  t.field("redrawEvery", &Camera::redrawEvery);
   t.field("targetTexture", &Camera::targetTexture);
 }
 

@@ -262,6 +262,46 @@ TEST_F(GlTest, ACameraWhosePictureALaterCameraClearsAwayIsNotDrawn) {
   r().destroyTexture(target);
 }
 
+// A corner camera that redraws every other frame shows its last picture in between, exactly as
+// drawn, and draws afresh when it comes back after a frame away.
+TEST_F(GlTest, ACornerCameraThatRedrawsEveryOtherFrameShowsItsKeptPictureInBetween) {
+  const MaterialId red = r().createMaterial(Material::unlit(Color::red()));
+  const MaterialId green = r().createMaterial(Material::unlit(Color::green()));
+  const MaterialId blue = r().createMaterial(Material::unlit(Color::blue()));
+  Camera main = frontCamera();
+  main.cullingMask = 0;  // only the corner sees the box
+  Camera corner = frontCamera();
+  corner.depth = 1;
+  corner.viewport = {0.05f, 0.1f, 0.4f, 0.5f};
+  corner.background = {0.2f, 0.3f, 0.4f, 1};
+  auto draw = [&](MaterialId m, bool withCorner, int redrawEvery) {
+    corner.redrawEvery = redrawEvery;
+    r().beginFrame(kWidth, kHeight);
+    r().addCamera(main);
+    if (withCorner) r().addCamera(corner);
+    r().submit({r().mesh(Primitive::Box), Mat4::scale({3, 3, 3}), m});
+    r().endFrame();
+    EXPECT_EQ(r().lastGlError(), "");
+    return frame();
+  };
+  const int cx = kWidth / 4, cy = kHeight * 7 / 20;  // the corner's centre
+  const Image drawnEachFrame = draw(red, true, 1);
+  EXPECT_EQ(worstDifference(draw(red, true, 2), drawnEachFrame), 0);
+  EXPECT_EQ(r().stats().camerasKept, 0);
+  const Image kept = draw(green, true, 2);
+  EXPECT_EQ(r().stats().camerasKept, 1);
+  EXPECT_EQ(worstDifference(kept, drawnEachFrame), 0);
+  EXPECT_TRUE(near(at(draw(green, true, 2), cx, cy), {0, 255, 0, 255}));
+  EXPECT_EQ(r().stats().camerasKept, 0);
+  draw(green, false, 2);
+  EXPECT_TRUE(near(at(draw(blue, true, 2), cx, cy), {0, 0, 255, 255}));
+  // One that draws over what lies under it cannot keep a picture of its own.
+  corner.clear = ClearMode::DepthOnly;
+  draw(red, true, 2);
+  EXPECT_TRUE(near(at(draw(green, true, 2), cx, cy), {0, 255, 0, 255}));
+  EXPECT_EQ(r().stats().camerasKept, 0);
+}
+
 TEST_F(GlTest, IdenticalMeshAndMaterialPairsShareOneInstancedDraw) {
   const MaterialId a = r().createMaterial(Material::lit(Color::red()));
   const MaterialId b = r().createMaterial(Material::lit(Color::green()));
