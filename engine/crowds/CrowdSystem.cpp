@@ -14,7 +14,8 @@ namespace {
 // Bodies left out come back within the distance, and go once a quarter beyond it.
 constexpr float kKeepFor = 1.25f * 1.25f;
 // A figure's walk cycle poses every frame within this distance of a camera or the player, every
-// other frame within twice it, and every fourth beyond: a person 30 m off is a few dozen pixels tall.
+// other frame within twice it, every fourth within four times it and every eighth beyond: a person
+// 30 m off is a few dozen pixels tall, one 120 m off a handful.
 constexpr float kPoseNear = 30.0f;
 }  // namespace
 
@@ -154,7 +155,8 @@ void CrowdSystem::frame(float dt) {
 
 int CrowdSystem::poseEvery(float nearestSq) {
   if (nearestSq <= kPoseNear * kPoseNear) return 1;
-  return nearestSq <= 4.0f * kPoseNear * kPoseNear ? 2 : 4;
+  if (nearestSq <= 4.0f * kPoseNear * kPoseNear) return 2;
+  return nearestSq <= 16.0f * kPoseNear * kPoseNear ? 4 : 8;
 }
 
 void CrowdSystem::animate(WalkAnimation& a, Walker* w) {

@@ -110,9 +110,9 @@ TEST(Pedestrian, HeadsForWhereItsPointIsNow) {
   EXPECT_LT(man.position().x, -1.8f) << "the route moved, carrying its points";
 }
 
-// A figure's walk cycle poses every frame near the camera, every other frame some way off and
-// every fourth far off; its clip keeps time all the same, and one that stops stands in the pose
-// its clip has reached, as it would near the camera.
+// A figure's walk cycle poses every frame near the camera, every other frame some way off, every
+// fourth far off and every eighth further; its clip keeps time all the same, and one that stops stands in the
+// pose its clip has reached, as it would near the camera.
 TEST(Pedestrian, FarFiguresPoseLessOftenAndStopInTheirClipsPose) {
   auto walker = [](const std::string& name, float x) {
     return R"(,{"name": ")" + name + R"(", "position": [)" + std::to_string(x) + R"(, 0, 0],
@@ -123,25 +123,26 @@ TEST(Pedestrian, FarFiguresPoseLessOftenAndStopInTheirClipsPose) {
       "children": [{"name": "Legs"}]})";
   };
   const std::string scene = R"({"objects": [{"name": "Eye", "components": [{"type": "Camera"}]})" +
-                            walker("Near", 10) + walker("Aside", 45) + walker("Far", 100) + "]}";
+                            walker("Near", 10) + walker("Aside", 45) + walker("Far", 100) +
+                            walker("Farther", 200) + "]}";
   test::TestGame game("S", scene);
   ASSERT_TRUE(game.start("S"));
   struct Case {
     const char* name;
     int posed;  // frames of 40 on which the legs are in the clip's pose
   };
-  const Case cases[] = {{"Near", 40}, {"Aside", 20}, {"Far", 10}};
+  const Case cases[] = {{"Near", 40}, {"Aside", 20}, {"Far", 10}, {"Farther", 5}};
   auto inPose = [&](const char* name) {
     const float x = game.find(std::string(name) + "/Legs")->transform().localEulerAngles().x;
     return std::fabs(x - 60.0f * game.component<Animator>(name).time()) < 1e-3f;
   };
   game.frames(4, 1.0f / 60.0f);
-  int posed[3] = {0, 0, 0};
+  int posed[4] = {0, 0, 0, 0};
   for (int frame = 0; frame < 40; ++frame) {
     game.frames(1, 1.0f / 60.0f);
-    for (int i = 0; i < 3; ++i) posed[i] += inPose(cases[i].name);
+    for (int i = 0; i < 4; ++i) posed[i] += inPose(cases[i].name);
   }
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(posed[i], cases[i].posed) << cases[i].name;
     EXPECT_NEAR(game.component<Animator>(cases[i].name).time(), 44.0f / 60.0f, 1e-4f) << cases[i].name;
     game.component<Walker>(cases[i].name).setEnabled(false);
