@@ -96,10 +96,32 @@ class Animator final : public Component {
   float speed = 1.0f;
   float length = 0.0f;
   bool loop = true;
-  Array<TransformTrack> tracks;
-  Keys<EventKey> events;
+
+ private:
+  // What each frame's advance reads comes first, beside `length` and `playWhile`: a crowd's
+  // thousands of animators are each read once a frame, mostly from memory not in the cache, so the
+  // fewer cache lines the better. The tracks and events are read only while the clip plays.
+  bool finished_ = false;
+  bool stale_ = false;  // time_ has moved on since the last pose
+  bool fresh_ = true;   // playback starts at time_: the events right there are still to come
+  bool gateOpen_ = false;
+  float time_ = 0.0f;
+  int poseEvery_ = 1;
+  int poseWait_ = 0;    // advances left until the next pose
+  unsigned moves_ = 0;  // bumped by setTime, so an event that moves the clip ends that frame's events
+
+ public:
   // When set, the clip advances only while this bool parameter is true ("Walk", "pic").
   std::string playWhile;
+
+ private:
+  // The parameter `playWhile` named when last looked at (its value is gateOpen_): the animators ask
+  // for it every frame, and it is set far less often than it is read.
+  std::string gate_;
+
+ public:
+  Array<TransformTrack> tracks;
+  Keys<EventKey> events;
 
   // Parameters read as false until set.
   void setBool(const std::string& name, bool value);
@@ -121,19 +143,8 @@ class Animator final : public Component {
   // Posing once every `frames` advances (a far figure's walk cycle); the clip's time, end and
   // events go on every frame, and it poses where it is when it stops or moves on to an event.
   void setPoseEvery(int frames);
-  std::vector<std::pair<std::string, bool>> bools_;  // a handful per animator: a flat list
-  // The parameter `playWhile` named when last looked at, and its value: a crowd's thousands of
-  // animators ask for it every frame, and it is set far less often than it is read.
-  std::string gate_;
-  bool gateOpen_ = false;
   bool gateOpen();
-  int poseEvery_ = 1;
-  int poseWait_ = 0;    // advances left until the next pose
-  bool stale_ = false;  // time_ has moved on since the last pose
-  float time_ = 0.0f;
-  bool fresh_ = true;  // playback starts at time_: the events right there are still to come
-  bool finished_ = false;
-  unsigned moves_ = 0;  // bumped by setTime, so an event that moves the clip ends that frame's events
+  std::vector<std::pair<std::string, bool>> bools_;  // a handful per animator: a flat list
 };
 
 enum class PlayState { Stopped, Playing, Paused };
