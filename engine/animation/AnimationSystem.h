@@ -12,7 +12,12 @@ class AnimationSystem final : public ComponentSystem<Timeline, Animator> {
   void frame(float dt) override {
     // Timelines first: a cutscene may switch animators on or move the objects they animate.
     stepAll<Timeline>(dt, "advance");
-    stepAll<Animator>(dt, "advance");
+    // The set follows every change, retirement included, so no animator is asked again.
+    active<Animator>().eachListed(
+        [&](Animator& a) { guardedStep(engine_, a, "advance", [&] { Access::step(a, dt); }); });
+  }
+  void componentRetired(Component& c) override {
+    if (auto* a = kindOf<Animator>(c)) active<Animator>().remove(*a);
   }
 
  private:

@@ -39,6 +39,19 @@ class ActiveSet {
     --passes_;
   }
 
+  // The same without asking each component whether it is active, for a set kept exactly by its
+  // system: told of every change, and of the objects retired before they are destroyed. The first
+  // read of each component's object is most of what a thousand idle animators cost a frame.
+  template <class F>
+  void eachListed(F&& f) {
+    if (passes_ == 0 && holes_) compact();
+    ++passes_;
+    const size_t n = items_.size();
+    for (size_t i = 0; i < n; ++i)
+      if (T* c = items_[i]) f(*c);
+    --passes_;
+  }
+
  private:
   // Only what stands after the first hole moves: the level's own components, listed long before
   // the rounds and blasts that come and go, keep their places and their slots.

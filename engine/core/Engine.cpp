@@ -303,8 +303,10 @@ void Engine::removeSystem(System* system) {
 
 void Engine::retire(GameObject& go) {
   Access::markDestroying(go);
-  for (auto& c : go.components())
+  for (auto& c : go.components()) {
     if (auto* b = Access::asBehaviour(c.get())) removeFromLists(*b);
+    for (System* s : systems_) s->componentRetired(*c);
+  }
   for (Transform* child : go.transform().children()) retire(child->gameObject());
 }
 

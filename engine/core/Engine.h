@@ -29,6 +29,9 @@ class System {
   virtual void componentAttached(Component& c) {}
   virtual void activationChanged(Component& c, bool active) {}
   virtual void componentRemoved(Component& c) {}
+  // Its object is being destroyed at the end of the frame: it gets no further callbacks, and is
+  // reported inactive and removed then.
+  virtual void componentRetired(Component& c) {}
 };
 
 struct EngineConfig {

@@ -118,3 +118,20 @@ TEST(Animator, TheGateFollowsItsParameterWhenRenamed) {
   EXPECT_TRUE(paw.getBool("pic"));
   EXPECT_FLOAT_EQ(paw.time(), 0.625f) << "on from the frame the timeline set it";
 }
+
+// An object destroyed during a frame stays until the frame ends, but from then on its animator no
+// longer moves what it animates, here another object.
+TEST(Animator, StopsAtOnceWhenItsObjectIsDestroyed) {
+  const char* scene = R"({"objects": [{"name": "Crate"},
+    {"name": "Crane", "components": [{"type": "Animator", "length": 1,
+      "tracks": [{"target": "Crate", "position": [{"time": 0, "value": [0, 0, 0]}, {"time": 1, "value": [0, 8, 0]}]}]}]}]})";
+  test::TestGame game("S", scene);
+  ASSERT_TRUE(game.start("S"));
+  game.frames(1, kDt);
+  Transform& crate = game.find("Crate")->transform();
+  ASSERT_FLOAT_EQ(crate.localPosition().y, 1.0f);
+  game.engine().sceneManager().destroy(*game.find("Crane"));
+  game.frames(1, kDt);
+  EXPECT_EQ(game.find("Crane"), nullptr);
+  EXPECT_FLOAT_EQ(crate.localPosition().y, 1.0f);
+}
