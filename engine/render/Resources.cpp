@@ -17,6 +17,8 @@ std::vector<Rgba8> flipped(const Image& img) {
 }
 
 // The smaller mip levels, each the 2x2 average of the one above, uploaded to the bound texture.
+// `level` is the picture's own flipped copy, moved in: a second copy of a large sprite or glyph
+// page would only raise the heap's high-water mark.
 // Built here rather than by glGenerateMipmap: software GL compiles a blit shader for that on first
 // use, a tenth of a second of the game's start-up.
 void uploadMipLevels(std::vector<Rgba8> level, int width, int height) {
@@ -88,7 +90,7 @@ TextureId Renderer::createTexture(const Image& image, TextureParams p) {
   t.height = image.height;
   glGenTextures(1, &t.tex);
   glBindTexture(GL_TEXTURE_2D, t.tex);
-  const std::vector<Rgba8> rows = flipped(image);
+  std::vector<Rgba8> rows = flipped(image);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                rows.data());
@@ -96,7 +98,7 @@ TextureId Renderer::createTexture(const Image& image, TextureParams p) {
   // Bilinear within the nearest mip level: trilinear doubles texture cost on software GL for a
   // difference that is hard to see at our texture sizes.
   const GLint min = p.mipmaps ? (p.linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST) : mag;
-  if (p.mipmaps) uploadMipLevels(rows, image.width, image.height);
+  if (p.mipmaps) uploadMipLevels(std::move(rows), image.width, image.height);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
   const GLint wrap = p.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -109,7 +111,7 @@ void Renderer::updateTexture(TextureId id, const Image& image) {
   GpuTexture* t = impl_->gpuTexture(id);
   if (!t || t->target != GL_TEXTURE_2D || t->fbo) return;
   glBindTexture(GL_TEXTURE_2D, t->tex);
-  const std::vector<Rgba8> rows = flipped(image);
+  std::vector<Rgba8> rows = flipped(image);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (image.width == t->width && image.height == t->height)
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -119,7 +121,8 @@ void Renderer::updateTexture(TextureId id, const Image& image) {
                  rows.data());
   GLint minFilter = 0;
   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
-  if (minFilter != GL_LINEAR && minFilter != GL_NEAREST) uploadMipLevels(rows, image.width, image.height);
+  if (minFilter != GL_LINEAR && minFilter != GL_NEAREST)
+    uploadMipLevels(std::move(rows), image.width, image.height);
   t->width = image.width;
   t->height = image.height;
 }
