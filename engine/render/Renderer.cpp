@@ -837,12 +837,7 @@ void Renderer::endFrame() {
 }
 
 void Renderer::Impl::drawPicture(const ScenePicture& frame) {
-  if (frame.offscreen && frame.screenDrawn) {
-    presentScene(frame);
-    // The copy is a large share of a quality-0 frame's rasterising: sent on its own, it is
-    // rasterised while this thread is still sending the UI.
-    if (softwareGl) glFlush();
-  }
+  if (frame.offscreen && frame.screenDrawn) presentScene(frame);
   discardDepth(frame.offscreen);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   renderUi();
