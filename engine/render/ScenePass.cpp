@@ -367,14 +367,8 @@ void Renderer::Impl::useWaterSkySampler(bool on) {
 namespace {
 // Each flush makes llvmpipe start a scene of its own, which reloads the tiles it draws into: a
 // few per pass overlap rasterising with binning (every 20 or 40 batches took 0.5-1 ms off a level
-// 3 flight frame), many cost more than they give (every 8 was slower). The first parts are short
-// (4, 8 and 16 batches) so the rasteriser threads start soon after the pass does instead of
-// waiting for 32 batches to be binned: the main menu's whole pass is 24.
+// 3 flight frame), many cost more than they give (every 8 was slower).
 constexpr size_t kBatchesPerFlush = 32;
-bool flushAfter(size_t batchesDrawn) {
-  return batchesDrawn == 4 || batchesDrawn == 12 || batchesDrawn == 28 ||
-         (batchesDrawn > 28 && (batchesDrawn - 28) % kBatchesPerFlush == 0);
-}
 }  // namespace
 
 void Renderer::Impl::drawBatches(const CameraPass& pass, const PassLights& lights, size_t from, size_t to) {
@@ -413,7 +407,7 @@ void Renderer::Impl::drawBatches(const CameraPass& pass, const PassLights& light
     drawInstances(mesh, batch.first, batch.count);
     // Long passes go to a software rasteriser in parts, which it works on while the rest of the
     // pass is still having its vertices shaded and binned on this thread.
-    if (softwareGl && flushAfter(b - from + 1)) glFlush();
+    if (softwareGl && (b - from + 1) % kBatchesPerFlush == 0) glFlush();
     ++stats.drawCalls;
     ++stats.batches;
     stats.instances += static_cast<int>(batch.count);
