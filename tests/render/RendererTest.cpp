@@ -628,19 +628,25 @@ TEST_F(GlTest, AQualityLevelLeftAndComeBackToDrawsTheSamePicture) {
   EXPECT_EQ(worstDifference(first, draw(2)), 0);
 }
 
+// Quality 2 under a full-strength sun from `sun` with dim ambient, so shadows read clearly, and a
+// camera (the fixture's `front`) raised to look down on the ground round the origin.
+static Camera shadowScene(Renderer& renderer, Quat sun, Camera front) {
+  Lighting light;
+  light.sun.rotation = sun;
+  light.sun.shadowStrength = 1.0f;
+  light.ambientSky = light.ambientEquator = light.ambientGround = {0.2f, 0.2f, 0.2f, 1};
+  renderer.setLighting(light);
+  renderer.setQuality(2);
+  front.position = {0, 16, -14};
+  front.rotation = Quat::euler(50, 0, 0);
+  return front;
+}
+
 TEST_F(GlTest, AShadowFollowsItsCasterAndLeavesNothingBehind) {
   // Only the casters' part of the shadow map is redrawn each frame; what an earlier frame left in
   // the rest of it must not darken the ground. A frame that would draw the same map keeps it.
   const MaterialId grey = r().createMaterial(Material::lit({0.8f, 0.8f, 0.8f, 1}));
-  Lighting light;
-  light.sun.rotation = Quat::euler(90, 0, 0);
-  light.sun.shadowStrength = 1.0f;
-  light.ambientSky = light.ambientEquator = light.ambientGround = {0.2f, 0.2f, 0.2f, 1};
-  r().setLighting(light);
-  r().setQuality(2);
-  Camera cam = frontCamera();
-  cam.position = {0, 16, -14};
-  cam.rotation = Quat::euler(50, 0, 0);
+  const Camera cam = shadowScene(r(), Quat::euler(90, 0, 0), frontCamera());
   const Vec3 spots[] = {{-4, 0, 0}, {4, 0, 0}};
   const int order[] = {0, 0, 1, 1, 0};
   for (int frameNo = 0; frameNo < 5; ++frameNo) {
@@ -671,15 +677,7 @@ TEST_F(GlTest, RedrawingOnlyAroundAMovingCasterGivesTheWholeMapsPicture) {
   // While the sun's box stays put only the blocks round a caster that moved are drawn again; the
   // still casters beside it and far from it must shade exactly as if the whole map were redrawn.
   const MaterialId grey = r().createMaterial(Material::lit({0.8f, 0.8f, 0.8f, 1}));
-  Lighting light;
-  light.sun.rotation = Quat::euler(70, 30, 0);
-  light.sun.shadowStrength = 1.0f;
-  light.ambientSky = light.ambientEquator = light.ambientGround = {0.2f, 0.2f, 0.2f, 1};
-  r().setLighting(light);
-  r().setQuality(2);
-  Camera cam = frontCamera();
-  cam.position = {0, 16, -14};
-  cam.rotation = Quat::euler(50, 0, 0);
+  const Camera cam = shadowScene(r(), Quat::euler(70, 30, 0), frontCamera());
   auto draw = [&](float moverX) {
     r().beginFrame(kWidth, kHeight);
     r().addCamera(cam);
