@@ -109,6 +109,9 @@ class Animator final : public Component {
   int poseEvery_ = 1;
   int poseWait_ = 0;    // advances left until the next pose
   unsigned moves_ = 0;  // bumped by setTime, so an event that moves the clip ends that frame's events
+  // Bumped by every parameter that takes a new value: one that tells the clip the same each frame (a
+  // walker's "Walk" and "Run") can tell whether anything changed since, without reading the list.
+  unsigned boolChanges_ = 0;
 
  public:
   // When set, the clip advances only while this bool parameter is true ("Walk", "pic").

@@ -131,6 +131,15 @@ class WalkAnimation final : public Component {
   Animator* clip() const;
   Ref<Walker> walker_;
   Ref<Animator> animator_;
+  // What it last told which clip, and the clip's count of changed parameters right after: while
+  // none of it has changed, telling the same again would change nothing (and reading the clip's
+  // list of parameters is a trip to memory for each of a crowd's figures).
+  Handle told_;
+  unsigned toldAt_ = 0;
+  bool toldWalk_ = false;
+  bool toldRun_ = false;
+  std::string toldParameter_;
+  std::string toldRunParameter_;
   bool running_ = false;
   float walkSpeed_ = 1.0f;  // the clip's own speed, given back when the run ends
 };

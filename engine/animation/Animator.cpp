@@ -12,10 +12,12 @@ void Animator::setBool(const std::string& name, bool value) {
   }
   for (auto& [n, v] : bools_)
     if (n == name) {
+      if (v != value) ++boolChanges_;
       v = value;
       return;
     }
   bools_.emplace_back(name, value);
+  ++boolChanges_;
 }
 
 bool Animator::gateOpen() {

@@ -132,6 +132,7 @@ class Access {
   static Ref<Animator>& animator(WalkAnimation& a) { return a.animator_; }
   static Animator* clip(const WalkAnimation& a) { return a.clip(); }
   static void setPoseEvery(Animator& a, int frames) { a.setPoseEvery(frames); }
+  static unsigned boolChanges(const Animator& a) { return a.boolChanges_; }
   static int& poseEvery(Walker& w) { return w.poseEvery_; }
   static Ref<Rigidbody>& body(TrafficCar& c) { return c.body_; }
   static void readLane(const Waypoints& w, uint64_t pass) { w.read(pass); }

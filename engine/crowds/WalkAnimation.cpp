@@ -1,3 +1,4 @@
+#include "engine/core/Access.h"
 #include "platform/Animation.h"
 #include "platform/Crowds.h"
 #include "platform/Registry.h"
@@ -15,8 +16,18 @@ Animator* WalkAnimation::update() {
   const Walker* walker = walker_.get();
   const bool live = walker && walker->isActiveAndEnabled();
   const bool running = live && walker->isRunning() && walker->isMoving();
-  clip->setBool(parameter, live && walker->isMoving());
-  if (!runParameter.empty()) clip->setBool(runParameter, running);
+  const bool walking = live && walker->isMoving();
+  if (!(told_ == clip->handle() && toldAt_ == engine::Access::boolChanges(*clip) && toldWalk_ == walking &&
+        toldRun_ == running && toldParameter_ == parameter && toldRunParameter_ == runParameter)) {
+    clip->setBool(parameter, walking);
+    if (!runParameter.empty()) clip->setBool(runParameter, running);
+    told_ = clip->handle();
+    toldAt_ = engine::Access::boolChanges(*clip);
+    toldWalk_ = walking;
+    toldRun_ = running;
+    if (toldParameter_ != parameter) toldParameter_ = parameter;
+    if (toldRunParameter_ != runParameter) toldRunParameter_ = runParameter;
+  }
   if (running != running_) {
     if (running) {
       walkSpeed_ = clip->speed;

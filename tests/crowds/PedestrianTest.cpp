@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/Game.h"
 #include "support/TestGame.h"
@@ -108,6 +109,32 @@ TEST(Pedestrian, HeadsForWhereItsPointIsNow) {
   game.find("Route")->transform().setPosition({-50, 0, 0});  // B is at (-50, 0, 8) now
   game.frames(8, kDt);
   EXPECT_LT(man.position().x, -1.8f) << "the route moved, carrying its points";
+}
+
+// The walk animation tells its clip the same each frame without reading its parameters again, but
+// what anyone else set there in between, or a parameter renamed, is put right on the next frame.
+TEST(Pedestrian, WalkAnimationPutsBackWhatOthersSetOnItsClip) {
+  test::TestGame game("S", scene(true));
+  ASSERT_TRUE(game.start("S"));
+  game.frames(4, kDt);
+  auto& animator = game.component<Animator>("Man");
+  auto& animation = game.component<WalkAnimation>("Man");
+  const struct {
+    const char* change;
+    std::function<void()> apply;
+  } cases[] = {
+      {"Walk set off", [&] { animator.setBool("Walk", false); }},
+      {"Run set on", [&] { animator.setBool("Run", true); }},
+      {"another parameter set", [&] { animator.setBool("Other", true); }},
+      {"parameter renamed", [&] { animation.parameter = "Stroll"; }},
+      {"run parameter renamed", [&] { animation.runParameter = "Dash"; }},
+  };
+  for (const auto& c : cases) {
+    c.apply();
+    game.frames(1, kDt);
+    EXPECT_TRUE(animator.getBool(animation.parameter)) << c.change;
+    EXPECT_FALSE(animator.getBool(animation.runParameter)) << c.change;
+  }
 }
 
 // A figure's walk cycle poses every frame near the camera, every other frame some way off, every
