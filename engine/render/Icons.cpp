@@ -161,7 +161,7 @@ float shape(Icon icon, Vec2 p) {
 
 Rect IconAtlas::uv(Icon icon) const {
   const int i = static_cast<int>(icon);
-  const float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
+  const float w = static_cast<float>(cell * columns), h = static_cast<float>(cell * rows);
   const int col = i % columns, row = i / columns;
   // Rows are stored top-down; v runs bottom-up after upload.
   return {col * cell / w, 1.0f - (row + 1) * cell / h, cell / w, cell / h};
@@ -174,9 +174,9 @@ IconAtlas buildIconAtlas(int cell) {
   const int count = static_cast<int>(Icon::Count);
   // A power-of-two number of rows: llvmpipe builds a separate shader for textures of other sizes,
   // and the UI's text, discs and icons then all draw with one.
-  int rows = 1;
-  while (rows * a.columns < count) rows *= 2;
-  a.image = Image(cell * a.columns, cell * rows, Rgba8{255, 255, 255, 0});
+  a.rows = 1;
+  while (a.rows * a.columns < count) a.rows *= 2;
+  a.image = Image(cell * a.columns, cell * a.rows, Rgba8{255, 255, 255, 0});
   // A pixel is 2/cell icon units; the 1.5-pixel margin keeps shapes off the neighbours' edges.
   const float unitsPerPixel = 2.0f / (cell - 3.0f);
   for (int i = 0; i < count; ++i) {

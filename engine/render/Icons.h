@@ -33,9 +33,9 @@ enum class Icon {
 };
 
 struct IconAtlas {
-  Image image;
+  Image image;  // the renderer lets it go once uploaded
   int cell = 0;
-  int columns = 0;
+  int columns = 0, rows = 0;
   // Texture rect of an icon (v = 0 at the atlas bottom, as uploaded).
   Rect uv(Icon icon) const;
 };

@@ -363,20 +363,22 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
   for (int k = 0; k < 4; ++k) lodsOf(withLods[k], b.lods[k][0], b.lods[k][1]);
   s.white = r->createTexture(texture::solid(Color::white()), {false, false, true});
   s.flatNormal = r->createTexture(texture::solid({0.5f, 0.5f, 1.0f, 1.0f}), {false, false, true});
-  s.circle = r->createTexture(b.circle, {true, true, false});
+  s.circle = r->createTexture(std::move(b.circle), {true, true, false});
   s.iconAtlas = std::move(b.icons);
-  s.iconTexture = r->createTexture(s.iconAtlas.image, {true, true, false});
+  // Once uploaded only the icons' places are needed on the CPU.
+  s.iconTexture = r->createTexture(std::move(s.iconAtlas.image), {true, true, false});
+  s.iconAtlas.image = Image{};
   s.whiteCube = r->createCubemap(sky::solid(Color::white(), 4));
-  s.waterBump = r->createTexture(b.waterNormals);
+  s.waterBump = r->createTexture(std::move(b.waterNormals));
   Renderer* self = r.get();
   s.painter = std::make_unique<UiPainter>(s.fonts,
                                           UiPainter::Builtins{s.white, s.circle, s.iconTexture, &s.iconAtlas},
                                           // Mip levels as the icons and discs have: text is drawn
                                           // 1:1 from level 0, and the three share one shader.
-                                          [self](const Image& img, TextureId replace) {
+                                          [self](Image img, TextureId replace) {
                                             if (!replace)
-                                              return self->createTexture(img, {true, true, false});
-                                            self->updateTexture(replace, img);
+                                              return self->createTexture(std::move(img), {true, true, false});
+                                            self->updateTexture(replace, std::move(img));
                                             return replace;
                                           });
 

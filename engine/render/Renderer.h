@@ -90,6 +90,9 @@ class Renderer {
 
   TextureId createTexture(const Image& image, TextureParams params = {});
   void updateTexture(TextureId id, const Image& image);
+  // The same, taking the picture over: its rows are flipped in place instead of copied.
+  TextureId createTexture(Image&& image, TextureParams params = {});
+  void updateTexture(TextureId id, Image&& image);
   TextureId createCubemap(const CubeImage& cube);
   // Colour texture plus depth buffer that cameras can render into and UI images can show.
   TextureId createRenderTarget(int width, int height);

@@ -7,18 +7,18 @@ namespace rm::gfx {
 
 namespace {
 
-// Rows flipped so texture v = 0 is the bottom of the picture.
-std::vector<Rgba8> flipped(const Image& img) {
-  std::vector<Rgba8> out(img.pixels.size());
-  for (int y = 0; y < img.height; ++y)
-    std::copy_n(&img.pixels[static_cast<size_t>(img.height - 1 - y) * img.width], img.width,
-                &out[static_cast<size_t>(y) * img.width]);
-  return out;
+// Rows flipped in place so texture v = 0 is the bottom of the picture. The picture is the
+// caller's to give up: a flipped copy of a large sprite or glyph page beside it would only raise
+// the heap's high-water mark.
+std::vector<Rgba8> flippedRows(Image&& img) {
+  const auto row = [&](int y) { return img.pixels.begin() + static_cast<std::ptrdiff_t>(y) * img.width; };
+  for (int y = 0; y < img.height / 2; ++y)
+    std::swap_ranges(row(y), row(y) + img.width, row(img.height - 1 - y));
+  return std::move(img.pixels);
 }
 
 // The smaller mip levels, each the 2x2 average of the one above, uploaded to the bound texture.
-// `level` is the picture's own flipped copy, moved in: a second copy of a large sprite or glyph
-// page would only raise the heap's high-water mark.
+// `level` is the picture's own flipped rows, moved in.
 // Built here rather than by glGenerateMipmap: software GL compiles a blit shader for that on first
 // use, a tenth of a second of the game's start-up.
 void uploadMipLevels(std::vector<Rgba8> level, int width, int height) {
@@ -85,20 +85,23 @@ void Renderer::destroyMaterial(MaterialId id) {
 }
 
 TextureId Renderer::createTexture(const Image& image, TextureParams p) {
+  return createTexture(Image(image), p);
+}
+
+TextureId Renderer::createTexture(Image&& image, TextureParams p) {
   GpuTexture t;
   t.width = image.width;
   t.height = image.height;
   glGenTextures(1, &t.tex);
   glBindTexture(GL_TEXTURE_2D, t.tex);
-  std::vector<Rgba8> rows = flipped(image);
+  std::vector<Rgba8> rows = flippedRows(std::move(image));
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               rows.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
   const GLint mag = p.linear ? GL_LINEAR : GL_NEAREST;
   // Bilinear within the nearest mip level: trilinear doubles texture cost on software GL for a
   // difference that is hard to see at our texture sizes.
   const GLint min = p.mipmaps ? (p.linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST) : mag;
-  if (p.mipmaps) uploadMipLevels(std::move(rows), image.width, image.height);
+  if (p.mipmaps) uploadMipLevels(std::move(rows), t.width, t.height);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
   const GLint wrap = p.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -107,24 +110,24 @@ TextureId Renderer::createTexture(const Image& image, TextureParams p) {
   return impl_->addTexture(t);
 }
 
-void Renderer::updateTexture(TextureId id, const Image& image) {
+void Renderer::updateTexture(TextureId id, const Image& image) { updateTexture(id, Image(image)); }
+
+void Renderer::updateTexture(TextureId id, Image&& image) {
   GpuTexture* t = impl_->gpuTexture(id);
   if (!t || t->target != GL_TEXTURE_2D || t->fbo) return;
   glBindTexture(GL_TEXTURE_2D, t->tex);
-  std::vector<Rgba8> rows = flipped(image);
+  const int w = image.width, h = image.height;
+  std::vector<Rgba8> rows = flippedRows(std::move(image));
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (image.width == t->width && image.height == t->height)
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                    rows.data());
+  if (w == t->width && h == t->height)
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
   else
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 rows.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
   GLint minFilter = 0;
   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
-  if (minFilter != GL_LINEAR && minFilter != GL_NEAREST)
-    uploadMipLevels(std::move(rows), image.width, image.height);
-  t->width = image.width;
-  t->height = image.height;
+  if (minFilter != GL_LINEAR && minFilter != GL_NEAREST) uploadMipLevels(std::move(rows), w, h);
+  t->width = w;
+  t->height = h;
 }
 
 TextureId Renderer::createCubemap(const CubeImage& cube) {

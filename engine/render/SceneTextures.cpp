@@ -81,7 +81,7 @@ gfx::TextureId SceneTextures::texture(const std::string& name) {
         "\" (generated: checker, noise, asphalt, stripes, white, windows_CxR[_lit], paint/..., tread/...; or "
         "assets/textures)");
   }
-  gfx::TextureId id = img.empty() ? gfx::TextureId{} : renderer_.createTexture(img);
+  gfx::TextureId id = img.empty() ? gfx::TextureId{} : renderer_.createTexture(std::move(img));
   textures_[name] = id;
   return id;
 }
@@ -129,22 +129,16 @@ const SceneTextures::Sprite& SceneTextures::sprite(const std::string& name) {
     if (img.empty()) {
       reportMissing(error);
     } else {
-      s = {renderer_.createTexture(img, {true, true, false}),
-           {0, 0, 1, 1},
-           {static_cast<float>(img.width), static_cast<float>(img.height)},
-           true};
+      const Vec2 size{static_cast<float>(img.width), static_cast<float>(img.height)};
+      s = {renderer_.createTexture(std::move(img), {true, true, false}), {0, 0, 1, 1}, size, true};
     }
   } else if (gfx::Image made = gfx::texture::garage(name); !made.empty()) {
     // The garage's paints and part pictures double as the shop's item pictures.
-    s = {renderer_.createTexture(made, {true, true, false}),
-         {0, 0, 1, 1},
-         {static_cast<float>(made.width), static_cast<float>(made.height)},
-         true};
+    const Vec2 size{static_cast<float>(made.width), static_cast<float>(made.height)};
+    s = {renderer_.createTexture(std::move(made), {true, true, false}), {0, 0, 1, 1}, size, true};
   } else if (gfx::Image round = gfx::roundSprite(lower(name)); !round.empty()) {
-    s = {renderer_.createTexture(round, {true, true, false}),
-         {0, 0, 1, 1},
-         {static_cast<float>(round.width), static_cast<float>(round.height)},
-         true};
+    const Vec2 size{static_cast<float>(round.width), static_cast<float>(round.height)};
+    s = {renderer_.createTexture(std::move(round), {true, true, false}), {0, 0, 1, 1}, size, true};
   } else {
     const std::string n = lower(name);
     const auto* it = std::find(std::begin(kIconNames), std::end(kIconNames), n);

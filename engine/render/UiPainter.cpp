@@ -252,15 +252,17 @@ void UiPainter::text(Rect r, std::string_view utf8, const TextStyle& style) {
   const int px = style.bestFit ? f->fitSize(utf8, {r.width, r.height}, style.size, style.minSize, style.wrap)
                                : style.size;
   const TextLayout lay = f->layout(utf8, px, r, style.align, style.valign, style.wrap);
-  // Pages that gained glyphs are uploaded again before anything is drawn from them; the frame's
-  // earlier text keeps its places on them.
+  // A new page gets its texture now, for the commands to name; one that gained glyphs is uploaded
+  // again before anything is drawn from it (uploadGlyphPages). The frame's earlier text keeps its
+  // places on it.
   const FontAtlas& atlas = f->atlas(px);
   for (size_t k = 0; k < atlas.pages.size(); ++k) {
     AtlasTexture& t = atlasTextures_[{style.font, px, static_cast<int>(k)}];
-    if (t.version != atlas.pages[k].version) {
-      t.texture = upload_(atlas.pages[k].image(), t.texture);
+    if (!t.texture) {
+      t.texture = upload_(atlas.pages[k].image(), TextureId{});
       t.version = atlas.pages[k].version;
     }
+    pagesStale_ = pagesStale_ || t.version != atlas.pages[k].version;
   }
   int page = -1;
   for (const GlyphQuad& q : lay.quads) {
@@ -270,6 +272,20 @@ void UiPainter::text(Rect r, std::string_view utf8, const TextStyle& style) {
       begin(atlasTextures_[{style.font, px, page}].texture);
     }
     quad(q.rect, q.uv, style.color);
+  }
+}
+
+void UiPainter::uploadGlyphPages() {
+  if (!pagesStale_) return;
+  pagesStale_ = false;
+  for (auto& [key, t] : atlasTextures_) {
+    const auto& [font, px, page] = key;
+    Font* f = fonts_.get(font);
+    if (!f) continue;
+    const FontAtlas& atlas = f->atlas(px);
+    if (static_cast<size_t>(page) >= atlas.pages.size() || t.version == atlas.pages[page].version) continue;
+    t.texture = upload_(atlas.pages[page].image(), t.texture);
+    t.version = atlas.pages[page].version;
   }
 }
 

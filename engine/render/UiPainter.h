@@ -90,8 +90,8 @@ class UiPainter {
   };
   static constexpr float kCircleRadius = 32.0f;
   // Uploads a glyph atlas page when text first needs it, and again into the same texture
-  // (`replace`) once more glyphs were baked into it.
-  using Uploader = std::function<TextureId(const Image&, TextureId replace)>;
+  // (`replace`) once more glyphs were baked into it. The picture is the uploader's to keep.
+  using Uploader = std::function<TextureId(Image, TextureId replace)>;
 
   UiPainter(FontLibrary& fonts, Builtins builtins, Uploader upload);
 
@@ -114,6 +114,11 @@ class UiPainter {
   void icon(Rect r, Icon which, Color c = Color::white());
   void pushClip(Rect r);  // nested clips intersect
   void popClip();
+
+  // Uploads again the glyph pages that took glyphs since they were last uploaded. A frame's text
+  // is all drawn at once, after it is laid out, so a page is sent once a frame however many of
+  // its texts brought new glyphs; call it before drawing what was painted.
+  void uploadGlyphPages();
 
   const std::vector<UiVertex>& vertices() const { return vertices_; }
   // Turns what was drawn since vertex `first` counter-clockwise about `pivot` (a turned UI
@@ -143,6 +148,7 @@ class UiPainter {
     int version = -1;
   };
   std::map<std::tuple<FontId, int, int>, AtlasTexture> atlasTextures_;  // font, size, page
+  bool pagesStale_ = false;                                             // a page took glyphs after its upload
   std::vector<UiVertex> vertices_;
   std::vector<UiCommand> commands_;
   std::vector<Rect> clips_;

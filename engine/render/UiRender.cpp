@@ -5,6 +5,7 @@
 namespace rm::gfx {
 
 void Renderer::Impl::renderUi() {
+  painter->uploadGlyphPages();
   const auto& verts = painter->vertices();
   const auto& cmds = painter->commands();
   if (verts.empty()) return;

@@ -208,18 +208,22 @@ TEST_F(Painter, NineSliceKeepsCornersAndRoundedRectsClampTheirRadius) {
   }
 }
 
-TEST_F(Painter, TextUploadsOneAtlasPerFontAndSizeAndAgainOnlyForNewGlyphs) {
+TEST_F(Painter, TextUploadsOneAtlasPerFontAndSizeAndAgainOnceAFrameOnlyForNewGlyphs) {
   if (!fonts.get(kFontRegular)) GTEST_SKIP() << fonts.error();
   TextStyle style;
   style.size = 20;
   ui.text({0, 0, 300, 40}, "Score 120", style);
   ui.text({0, 40, 300, 40}, "Best 900", style);
+  ui.text({0, 80, 300, 40}, "Level 7", style);
   EXPECT_EQ(uploads, 1);
-  EXPECT_EQ(reuploads, 1) << "B, s, t and 9 were baked into the same page";
+  EXPECT_EQ(reuploads, 0) << "the page is sent again only before the frame is drawn";
+  ui.uploadGlyphPages();
+  EXPECT_EQ(reuploads, 1) << "B, s, t, 9, L, v, l and 7 were baked into the same page, sent once";
   ui.text({0, 40, 300, 40}, "Best 120", style);
+  ui.uploadGlyphPages();
   EXPECT_EQ(reuploads, 1) << "nothing new";
   ASSERT_EQ(ui.commands().size(), 1u);
-  EXPECT_EQ(ui.vertices().size(), 6u * 22u) << "one quad per non-space glyph";
+  EXPECT_EQ(ui.vertices().size(), 6u * 28u) << "one quad per non-space glyph";
   style.font = kFontBold;
   ui.text({0, 80, 300, 40}, "GO", style);
   style.font = kFontRegular;
