@@ -43,7 +43,8 @@ class Waypoints final : public Component {
   bool unchanged() const;
   Vec3 kept(int index) const {
     const size_t i = static_cast<size_t>(index);
-    return i < kept_.size() && !kept_[i].gone ? kept_[i].at : point(index);
+    const Kept* k = keptPoints();
+    return i < keptCount_ && !k[i].gone ? k[i].at : point(index);
   }
   // A point as it was read: together, so that a car's step finds them in one place.
   struct Kept {
@@ -51,9 +52,16 @@ class Waypoints final : public Component {
     Vec3 at;
     bool gone = false;
   };
-  mutable std::vector<Kept> kept_;
+  // A route of up to kNear points (every pavement and lane of the game's maps) keeps them in the
+  // component, beside the pass it read them in: a crowd reads a thousand lanes a step, and each
+  // block of their own was one more trip to memory. Longer routes keep them in `far_`.
+  static constexpr size_t kNear = 4;
+  Kept* keptPoints() const { return keptCount_ <= kNear ? near_ : far_.data(); }
   mutable uint64_t readIn_ = 0;
   mutable uint64_t movesThen_ = 0;  // the count of moved route points when they were read
+  mutable size_t keptCount_ = 0;
+  mutable Kept near_[kNear];
+  mutable std::vector<Kept> far_;
 };
 
 // Where a walker heads: the current point of its route, moving on once it is within reach.

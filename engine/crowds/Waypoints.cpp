@@ -5,12 +5,14 @@
 namespace rm {
 
 void Waypoints::read(uint64_t pass) const {
-  if (pass == readIn_ && kept_.size() == points.size()) return;
+  if (pass == readIn_ && keptCount_ == points.size()) return;
   readIn_ = pass;
   if (unchanged()) return;
-  kept_.resize(points.size());
+  keptCount_ = points.size();
+  if (keptCount_ > kNear) far_.resize(keptCount_);
+  Kept* kept = keptPoints();
   for (size_t i = 0; i < points.size(); ++i) {
-    Kept& k = kept_[i];
+    Kept& k = kept[i];
     k.of = points[i].handle();
     const Transform* t = points[i].get();
     k.gone = !t;
@@ -23,10 +25,11 @@ void Waypoints::read(uint64_t pass) const {
 
 // No point of any route has moved or gone since the last read, and the list names the same ones.
 bool Waypoints::unchanged() const {
-  if (movesThen_ != engine::Access::watchedMoves() || kept_.size() != points.size()) return false;
+  if (movesThen_ != engine::Access::watchedMoves() || keptCount_ != points.size()) return false;
   const Ref<Transform>* listed = points.data();
-  for (size_t i = 0; i < kept_.size(); ++i)
-    if (!(kept_[i].of == listed[i].handle())) return false;
+  const Kept* kept = keptPoints();
+  for (size_t i = 0; i < keptCount_; ++i)
+    if (!(kept[i].of == listed[i].handle())) return false;
   return true;
 }
 
