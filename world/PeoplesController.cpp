@@ -24,7 +24,11 @@ void PeoplesController::onTriggerEnter(Collider& other) {
   if (struck_) return;
   struck_ = true;
   if (AudioSource* a = audioSource.get()) a->play();
-  if (Animator* a = animator.get()) a->setBool("hit", true);
+  // The prefab's knock-down clip waits switched off, off the animators' pass, until it is wanted.
+  if (Animator* a = animator.get()) {
+    a->setEnabled(true);
+    a->setBool("hit", true);
+  }
   if (WalkAnimation* pose = other.gameObject().getComponent<WalkAnimation>()) {
     pose->setEnabled(false);
   } else {
