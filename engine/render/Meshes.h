@@ -29,6 +29,10 @@ struct Bounds {
   float radius() const { return (max - min).length() * 0.5f; }  // of the enclosing sphere
 };
 
+// Level-of-detail steps: a part whose bounding sphere is under these many pixels of radius on
+// screen is drawn with its first, then its second coarser mesh.
+inline constexpr float kLodPixels[2] = {30.0f, 8.0f};
+
 namespace mesh {
 
 // Sizes follow the engine's conventions for primitives: box 1x1x1; sphere diameter 1; cylinder and

@@ -258,7 +258,17 @@ gfx::MeshId RenderSystem::meshOf(const MeshRenderer& r) {
   if (id <= 0) return renderer_.mesh(toGfx(r.mesh));
   if (static_cast<size_t>(id) > shapeMeshes_.size()) shapeMeshes_.resize(id);
   gfx::MeshId& m = shapeMeshes_[id - 1];
-  if (!m) m = renderer_.createMesh(gfx::ShapeLibrary::instance().mesh(id));
+  if (m) return m;
+  gfx::ShapeLibrary& library = gfx::ShapeLibrary::instance();
+  m = renderer_.createMesh(library.mesh(id));
+  // Far away a part is drawn with fewer triangles: the radar and the skyline see the whole town.
+  const Shape shape = library.shape(id);
+  const gfx::MeshData mid = gfx::shapes::coarser(shape, 1), low = gfx::shapes::coarser(shape, 2);
+  if (mid.indices.empty() && low.indices.empty()) return m;
+  const gfx::MeshId midId = mid.indices.empty() ? m : renderer_.createMesh(mid);
+  const gfx::MeshId lowId =
+      low.indices.empty() || low.indices.size() == mid.indices.size() ? midId : renderer_.createMesh(low);
+  renderer_.setLods(m, midId, lowId);
   return m;
 }
 

@@ -163,8 +163,8 @@ MeshId Renderer::Impl::uploadMesh(const MeshData& data) {
 uint32_t Renderer::Impl::lodMesh(uint32_t mesh, float px) const {
   auto it = lods.find(mesh);
   if (it == lods.end()) return mesh;
-  // Thresholds in pixels of projected radius: below them the missing facets are not visible.
-  return px < 8.0f ? it->second[2] : px < 30.0f ? it->second[1] : it->second[0];
+  // Below these projected radii the missing facets are not visible.
+  return px < kLodPixels[1] ? it->second[2] : px < kLodPixels[0] ? it->second[1] : it->second[0];
 }
 
 void Renderer::Impl::bindInstances(uint32_t first) {

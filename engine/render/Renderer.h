@@ -80,6 +80,9 @@ class Renderer {
   MeshId mesh(Primitive kind);  // shared built-in primitive meshes
   MeshId createMesh(const MeshData& data);
   void destroyMesh(MeshId id);
+  // Coarser meshes drawn in place of `full` when it is small on screen (kLodPixels); destroying
+  // `full` drops them from it.
+  void setLods(MeshId full, MeshId mid, MeshId low);
   Bounds meshBounds(MeshId id) const;
   // Merges a static model's parts into one mesh per material, so a building is one draw.
   Model bakeStatic(const Model& model);

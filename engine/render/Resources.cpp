@@ -52,11 +52,17 @@ void uploadMipLevels(std::vector<Rgba8> level, int width, int height) {
 MeshId Renderer::mesh(Primitive kind) { return impl_->primitives[static_cast<int>(kind)]; }
 MeshId Renderer::createMesh(const MeshData& data) { return impl_->uploadMesh(data); }
 
+void Renderer::setLods(MeshId full, MeshId mid, MeshId low) {
+  if (!impl_->gpuMesh(full) || !impl_->gpuMesh(mid) || !impl_->gpuMesh(low)) return;
+  impl_->lods[full.value] = {full.value, mid.value, low.value};
+}
+
 void Renderer::destroyMesh(MeshId id) {
   GpuMesh* m = impl_->gpuMesh(id);
   if (!m) return;
   for (MeshId p : impl_->primitives)
     if (p == id) return;  // built-ins live as long as the renderer
+  impl_->lods.erase(id.value);
   glDeleteVertexArrays(1, &m->vao);
   glDeleteBuffers(1, &m->vbo);
   glDeleteBuffers(1, &m->ibo);

@@ -122,6 +122,50 @@ MeshData roundedBox(Vec3 size, float radius, int k) {
   return m;
 }
 
+// How far a coarser part's outline may stray from the full one's, in pixels.
+constexpr float kLodError = 0.25f;
+
+// The fewest segments round a circle of `radius` pixels whose polygon strays from it by at most
+// `error` pixels.
+int segmentsWithin(float radius, float error) {
+  if (radius <= error) return 3;
+  return std::max(3, static_cast<int>(std::ceil(kPi / std::acos(1.0f - error / radius))));
+}
+
+// The plain box a rounded box reads as from afar: its six flat faces grown to the whole size, each
+// with the texture coordinates that face has in roundedBox(size, radius, k), so a textured part
+// keeps its look when it switches.
+MeshData flatRoundedBox(Vec3 size, int k) {
+  MeshData m;
+  const Vec3 h = size * 0.5f;
+  const float cols = static_cast<float>(4 * (k + 1)), rows = static_cast<float>(2 * k + 1);
+  const float v0 = static_cast<float>(k) / rows, v1 = static_cast<float>(k + 1) / rows;
+  // Around from +Z towards +X as the rounded box's columns run: +X, -Z, -X, +Z.
+  const Vec3 normals[4] = {{1, 0, 0}, {0, 0, -1}, {-1, 0, 0}, {0, 0, 1}};
+  for (int q = 0; q < 4; ++q) {
+    const Vec3 n = normals[q];
+    const Vec3 side{n.z, 0, -n.x};  // along the face, the way the columns run
+    const float u0 = static_cast<float>(q * (k + 1) + k) / cols,
+                u1 = static_cast<float>((q + 1) * (k + 1)) / cols;
+    const Vec3 c = Vec3::scale(n, h), a = Vec3::scale(side, h) * -1.0f, b = Vec3::scale(side, h);
+    const Vec3 up{0, h.y, 0};
+    const uint32_t i0 = addVertex(m, c + a - up, n, {u0, v0});
+    const uint32_t i1 = addVertex(m, c + a + up, n, {u0, v1});
+    const uint32_t i2 = addVertex(m, c + b + up, n, {u1, v1});
+    const uint32_t i3 = addVertex(m, c + b - up, n, {u1, v0});
+    addQuad(m, i0, i1, i2, i3);
+  }
+  for (float s : {1.0f, -1.0f}) {
+    const Vec3 n{0, s, 0};
+    const uint32_t a = addVertex(m, {-h.x, s * h.y, -h.z}, n, {0, 0});
+    const uint32_t b = addVertex(m, {-h.x, s * h.y, h.z}, n, {0, 1});
+    const uint32_t c = addVertex(m, {h.x, s * h.y, h.z}, n, {1, 1});
+    const uint32_t d = addVertex(m, {h.x, s * h.y, -h.z}, n, {1, 0});
+    addQuad(m, a, b, c, d);
+  }
+  return m;
+}
+
 // ---- extrusion: an outline in XY pushed along Z, its face edges optionally bevelled ----
 
 float signedArea(const std::vector<Vec2>& p) {
@@ -388,6 +432,49 @@ MeshData generate(const Shape& s) {
   return m;
 }
 
+MeshData coarser(const Shape& s, int step) {
+  const float pixels = kLodPixels[std::clamp(step, 1, 2) - 1];
+  MeshData m;
+  switch (s.kind) {
+    case ShapeKind::RoundedBox: {
+      if (s.radius <= 0) return m;
+      const int k = segmentsOr(s.segments, s.radius < 0.06f ? 2 : 4);
+      const Vec3 h = s.size * 0.5f;
+      // The rounding's radius on screen at the largest this step is drawn.
+      const float round = pixels * std::min({s.radius, h.x, h.y, h.z}) / std::max(h.length(), 1e-6f);
+      if (round < 1.0f) {
+        m = flatRoundedBox(s.size, k);
+      } else {
+        const int fewer = (segmentsWithin(round, kLodError) + 3) / 4;  // a quarter's share
+        if (fewer >= k) return m;
+        m = roundedBox(s.size, s.radius, fewer);
+      }
+      break;
+    }
+    case ShapeKind::Cylinder:
+    case ShapeKind::Lathe: {
+      float widest = s.radius, low = -0.5f * s.height, high = 0.5f * s.height;
+      if (s.kind == ShapeKind::Lathe) {
+        widest = 0.0f, low = s.points.empty() ? 0.0f : s.points[0].y, high = low;
+        for (const Vec2& p : s.points)
+          widest = std::max(widest, p.x), low = std::min(low, p.y), high = std::max(high, p.y);
+      }
+      // Its bounding box's half diagonal is what the renderer measures on screen.
+      const float bound = std::sqrt(2.0f * widest * widest + 0.25f * (high - low) * (high - low));
+      // A multiple of four keeps the outline's extremes where the full mesh has them.
+      const int fewer = (segmentsWithin(pixels * widest / std::max(bound, 1e-6f), kLodError) + 3) / 4 * 4;
+      if (fewer >= segmentsOr(s.segments, 24)) return m;
+      Shape c = s;
+      c.segments = fewer;
+      return generate(c);
+    }
+    default:
+      return m;
+  }
+  shapes::orient(m);
+  return m;
+}
+
 }  // namespace shapes
 
 ShapeLibrary& ShapeLibrary::instance() {
@@ -439,6 +526,12 @@ const MeshData& ShapeLibrary::mesh(int id) {
     }
   }
   return *e.data;
+}
+
+Shape ShapeLibrary::shape(int id) const {
+  std::lock_guard lock(mutex_);
+  if (id < 1 || id > static_cast<int>(entries_.size())) return {};
+  return entries_[id - 1].shape;
 }
 
 int ShapeLibrary::count() const {

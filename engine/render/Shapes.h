@@ -22,6 +22,12 @@ std::string key(const Shape& s);
 // have no problem(); imported shapes come from the library below, not from here.
 MeshData generate(const Shape& s);
 
+// A cheaper mesh of the same part for drawing it small: `step` 1 below kLodPixels[0] of radius on
+// screen, 2 below kLodPixels[1]. Round parts get fewer segments and a rounded box whose rounding
+// would be under a pixel there becomes a plain box with its faces' texture coordinates; empty when
+// there is nothing to save (flat-faced shapes, parts already that coarse, imported meshes).
+MeshData coarser(const Shape& s, int step);
+
 // Turns every triangle so that it winds as its vertex normals face (Meshes.h's rule).
 void orient(MeshData& m);
 
@@ -40,6 +46,8 @@ class ShapeLibrary {
   bool hasImported(const std::string& source) const;
   // The mesh of an id from intern(), generated on first use.
   const MeshData& mesh(int id);
+  // The description behind an id (a default Shape for an unknown id).
+  Shape shape(int id) const;
   int count() const;
 
  private:

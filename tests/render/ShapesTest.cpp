@@ -174,6 +174,76 @@ TEST(Shapes, EveryKindHasItsSizeUnitNormalsAndOutwardClosedSurface) {
   }
 }
 
+// The range of texture coordinates over the triangles whose corners all face `n`: on a rounded
+// box, its flat face towards n.
+std::pair<Vec2, Vec2> uvRange(const MeshData& m, Vec3 n) {
+  Vec2 lo{2, 2}, hi{-1, -1};
+  for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+    bool facing = true;
+    for (int k = 0; k < 3; ++k) facing = facing && (m.vertices[m.indices[i + k]].normal - n).length() < 1e-4f;
+    for (int k = 0; k < 3 && facing; ++k) {
+      const Vec2 uv = m.vertices[m.indices[i + k]].uv;
+      lo = {std::min(lo.x, uv.x), std::min(lo.y, uv.y)};
+      hi = {std::max(hi.x, uv.x), std::max(hi.y, uv.y)};
+    }
+  }
+  return {lo, hi};
+}
+
+TEST(Shapes, CoarserMeshesKeepTheSurfaceWithFewerTriangles) {
+  for (const ShapeCase& c : shapeCases()) {
+    const MeshData full = shapes::generate(c.shape);
+    const bool round = c.shape.kind == ShapeKind::Cylinder || c.shape.kind == ShapeKind::Lathe ||
+                       (c.shape.kind == ShapeKind::RoundedBox && c.shape.radius > 0);
+    size_t previous = full.indices.size();
+    for (int step : {1, 2}) {
+      SCOPED_TRACE(std::string(c.name) + ", step " + std::to_string(step));
+      const MeshData m = shapes::coarser(c.shape, step);
+      ASSERT_EQ(!m.indices.empty(), round);
+      if (m.indices.empty()) continue;
+      EXPECT_LE(m.indices.size(), previous);
+      previous = m.indices.size();
+      const Bounds b = mesh::bounds(m);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(b.size()[k], c.size[k], 1e-3f) << "axis " << k;
+      int wrong = 0;
+      for (size_t i = 0; i < m.indices.size(); i += 3) {
+        const Vertex &p = m.vertices[m.indices[i]], &q = m.vertices[m.indices[i + 1]],
+                     &s = m.vertices[m.indices[i + 2]];
+        const Vec3 face = Vec3::cross(q.position - p.position, s.position - p.position);
+        if (face.length() > 1e-7f && Vec3::dot(face, p.normal + q.normal + s.normal) <= 0) ++wrong;
+      }
+      EXPECT_EQ(wrong, 0);
+      if (c.volume > 0) {
+        EXPECT_EQ(unmatchedEdges(m), 0);
+      }
+    }
+    if (round) {
+      EXPECT_LT(previous, full.indices.size()) << c.name;
+    }
+  }
+
+  // Far enough away the rounding of a building block is under a pixel: a plain box whose faces
+  // show the texture as the rounded box's flat faces did.
+  Shape block = make(ShapeKind::RoundedBox);
+  block.size = {1, 1, 1};
+  block.radius = 0.02f;
+  const MeshData full = shapes::generate(block), flat = shapes::coarser(block, 1);
+  EXPECT_EQ(flat.indices.size(), 36u);
+  for (Vec3 n :
+       {Vec3{1, 0, 0}, Vec3{-1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, -1, 0}, Vec3{0, 0, 1}, Vec3{0, 0, -1}}) {
+    const auto [lo, hi] = uvRange(full, n);
+    const auto [flo, fhi] = uvRange(flat, n);
+    EXPECT_NEAR(flo.x, lo.x, 1e-5f) << n.x << n.y << n.z;
+    EXPECT_NEAR(fhi.x, hi.x, 1e-5f) << n.x << n.y << n.z;
+    EXPECT_NEAR(flo.y, lo.y, 1e-5f) << n.x << n.y << n.z;
+    EXPECT_NEAR(fhi.y, hi.y, 1e-5f) << n.x << n.y << n.z;
+  }
+  // Parts that are coarse already stay as they are.
+  Shape post = make(ShapeKind::Cylinder);
+  post.segments = 6;
+  EXPECT_TRUE(shapes::coarser(post, 2).indices.empty());
+}
+
 TEST(Shapes, BadDescriptionsSayWhatIsWrong) {
   struct Bad {
     Shape shape;
@@ -248,6 +318,42 @@ TEST_F(ShapesSceneTest, ShapedPartsLoadDrawAndEqualOnesBatch) {
   const gfx::Image img = frame();
   const gfx::Rgba8 c = at(img, kWidth / 2, kHeight / 2);
   EXPECT_GT(c.r, 200) << "the hull is drawn";
+  EXPECT_EQ(g.errorLines(), 0);
+}
+
+TEST_F(ShapesSceneTest, PartsFarAwayAreDrawnWithCoarserMeshes) {
+  const char* block = R"({"kind": "RoundedBox", "size": [1, 1, 1], "radius": 0.02})";
+  long previous = 0;
+  // From near to far: the cab fills much of the picture, then about 10 and 2 pixels of radius at
+  // half the picture's size.
+  for (float z : {-8.8f, -5.0f, 30.0f}) {
+    SCOPED_TRACE(z);
+    test::TestGame::Setup s;
+    s.scenes = {{"S", sceneOf(part("Cab", 0, kCab))}};
+    s.materials = kMaterials;
+    s.renderer = &r();
+    s.screen = {static_cast<float>(kWidth), static_cast<float>(kHeight)};
+    test::TestGame g(s);
+    ASSERT_TRUE(g.start("S"));
+    g.find("Cab")->transform().setPosition({0, 0, z});
+    g.frames(2);
+    const long triangles = g.host->render->stats().triangles;
+    EXPECT_EQ(g.host->render->stats().instances, 1);
+    if (previous > 0) {
+      EXPECT_LT(triangles, previous);
+    }
+    previous = triangles;
+  }
+  test::TestGame::Setup s;
+  s.scenes = {{"S", sceneOf(part("Block", 0, block))}};
+  s.materials = kMaterials;
+  s.renderer = &r();
+  s.screen = {static_cast<float>(kWidth), static_cast<float>(kHeight)};
+  test::TestGame g(s);
+  ASSERT_TRUE(g.start("S"));
+  g.find("Block")->transform().setPosition({0, 0, 20});
+  g.frames(2);
+  EXPECT_EQ(g.host->render->stats().triangles, 12) << "a plain box";
   EXPECT_EQ(g.errorLines(), 0);
 }
 
