@@ -46,6 +46,7 @@ namespace objects {
 Handle add(Object* object);
 void remove(Handle handle);
 Object* lookup(Handle handle);  // nullptr when the object is gone
+void prefetch(Handle handle);   // asks for the handle's slot ahead of its lookup
 int liveCount();
 }  // namespace objects
 

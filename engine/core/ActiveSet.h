@@ -39,6 +39,25 @@ class ActiveSet {
     --passes_;
   }
 
+  // As each(), first calling `ahead(c, stage)` for the components kAheadStages * kAheadStride places
+  // on (stage 0) down to kAheadStride places on (the last stage): each stage may read what the ones before
+  // asked the memory for, and asks for what the next reads, so a pass's chains of trips to memory (a
+  // component, its object, its transform) overlap. `ahead` must not throw.
+  static constexpr size_t kAheadStride = 4, kAheadStages = 4;
+  template <class F, class A>
+  void eachAhead(F&& f, A&& ahead) {
+    if (passes_ == 0 && holes_) compact();
+    ++passes_;
+    const size_t n = items_.size();
+    for (size_t i = 0; i < n; ++i) {
+      for (size_t stage = 0; stage < kAheadStages; ++stage)
+        if (const size_t j = i + (kAheadStages - stage) * kAheadStride; j < n)
+          if (T* c = items_[j]) ahead(*c, stage);
+      if (T* c = items_[i]; c && c->isActiveAndEnabled()) f(*c);
+    }
+    --passes_;
+  }
+
   // The same without asking each component whether it is active, for a set kept exactly by its
   // system: told of every change, and of the objects retired before they are destroyed. The first
   // read of each component's object is most of what a thousand idle animators cost a frame.
@@ -49,6 +68,21 @@ class ActiveSet {
     const size_t n = items_.size();
     for (size_t i = 0; i < n; ++i)
       if (T* c = items_[i]) f(*c);
+    --passes_;
+  }
+
+  // eachListed() asking ahead as eachAhead() does.
+  template <class F, class A>
+  void eachListedAhead(F&& f, A&& ahead) {
+    if (passes_ == 0 && holes_) compact();
+    ++passes_;
+    const size_t n = items_.size();
+    for (size_t i = 0; i < n; ++i) {
+      for (size_t stage = 0; stage < kAheadStages; ++stage)
+        if (const size_t j = i + (kAheadStages - stage) * kAheadStride; j < n)
+          if (T* c = items_[j]) ahead(*c, stage);
+      if (T* c = items_[i]) f(*c);
+    }
     --passes_;
   }
 

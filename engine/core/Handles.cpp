@@ -64,6 +64,11 @@ Object* lookup(Handle h) {
   return s.generation == h.generation ? s.object : nullptr;
 }
 
+void prefetch(Handle h) {
+  const Table& t = table();
+  if (h.index < t.slots.size()) __builtin_prefetch(&t.slots[h.index]);
+}
+
 int liveCount() { return table().live; }
 
 }  // namespace objects

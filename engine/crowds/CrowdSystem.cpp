@@ -44,15 +44,74 @@ void CrowdSystem::setDormant(GameObject& go, bool dormant) {
   physics_->setDormant(go, dormant);
 }
 
+namespace {
+void prefetchLines(const void* p, size_t bytes) {
+  for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(static_cast<const char*>(p) + at);
+}
+
+// What a car's step reads, asked for a few cars ahead: the car, then its object and the slots of
+// its lane and body, then its transform, lane and body, then the lane's list of points.
+void aheadOfStep(TrafficCar& car, size_t stage) {
+  switch (stage) {
+    case 0:
+      prefetchLines(&car, sizeof(TrafficCar));
+      break;
+    case 1:
+      prefetchLines(&car.gameObject(), std::min<size_t>(sizeof(GameObject), 192));
+      objects::prefetch(car.lane.handle());
+      objects::prefetch(Access::body(car).handle());
+      break;
+    case 2:
+      prefetchLines(&car.transform(), std::min<size_t>(sizeof(Transform), 256));
+      if (const Waypoints* lane = car.lane.get()) prefetchLines(lane, sizeof(Waypoints));
+      if (const Rigidbody* body = Access::body(car).get())
+        prefetchLines(body, std::min<size_t>(sizeof(Rigidbody), 192));
+      break;
+    default:
+      if (const Waypoints* lane = car.lane.get()) __builtin_prefetch(lane->points.data());
+  }
+}
+
+// The same for a walker's visit: the walker, then its object and the slots of its follower and
+// walk animation, then its transform, follower and walk animation, then the slots of the figure's
+// clip.
+void aheadOfWalk(Walker& w, size_t stage) {
+  switch (stage) {
+    case 0:
+      prefetchLines(&w, sizeof(Walker));
+      break;
+    case 1:
+      prefetchLines(&w.gameObject(), std::min<size_t>(sizeof(GameObject), 192));
+      objects::prefetch(Access::follower(w).handle());
+      objects::prefetch(Access::animation(w).handle());
+      break;
+    case 2:
+      prefetchLines(&w.transform(), std::min<size_t>(sizeof(Transform), 256));
+      if (const PathFollower* f = Access::follower(w).get()) prefetchLines(f, sizeof(PathFollower));
+      if (const WalkAnimation* a = Access::animation(w).get()) prefetchLines(a, sizeof(WalkAnimation));
+      break;
+    default:
+      if (WalkAnimation* a = Access::animation(w).get()) {
+        objects::prefetch(a->animator.handle());
+        objects::prefetch(Access::animator(*a).handle());
+      }
+  }
+}
+}  // namespace
+
+// A thousand cars and their lanes lie all over the heap, and each car's reads depend on one
+// another: what the cars a few places on will read is asked for while this one drives.
 void CrowdSystem::fixedStep(float dt) {
   ++passes_;
-  active<TrafficCar>().each([&](TrafficCar& car) {
-    guardedStep(engine_, car, "steer", [&] {
-      if (const Waypoints* lane = car.lane.get()) Access::readLane(*lane, passes_);
-      placeCar(car);
-      Access::step(car, dt);
-    });
-  });
+  active<TrafficCar>().eachAhead(
+      [&](TrafficCar& car) {
+        guardedStep(engine_, car, "steer", [&] {
+          if (const Waypoints* lane = car.lane.get()) Access::readLane(*lane, passes_);
+          placeCar(car);
+          Access::step(car, dt);
+        });
+      },
+      aheadOfStep);
 }
 
 void CrowdSystem::placeCar(TrafficCar& car) {
@@ -136,20 +195,22 @@ void CrowdSystem::frame(float dt) {
   ++passes_;
   lone_.each([&](PathFollower& f) { follow(f, dt); });
   lookForThreats(dt);
-  active<Walker>().each([&](Walker& w) {
-    if (PathFollower* f = Access::follower(w).get(); f && f->isActiveAndEnabled()) follow(*f, dt);
-    guardedStep(engine_, w, "walk", [&] {
-      const Vec3 at = w.transform().position();
-      float seen = std::numeric_limits<float>::infinity();
-      for (const Vec3& p : cameras_)
-        seen = std::min(seen, (p.x - at.x) * (p.x - at.x) + (p.z - at.z) * (p.z - at.z));
-      if (!w.fleeTag.empty()) seen = std::min(seen, frighten(w));
-      Access::poseEvery(w) = poseEvery(seen);
-      Access::step(w, dt);
-    });
-    if (WalkAnimation* a = Access::animation(w).get(); a && a->isActiveAndEnabled())
-      if (Access::walker(*a).get() == &w) animate(*a, &w);
-  });
+  active<Walker>().eachAhead(
+      [&](Walker& w) {
+        if (PathFollower* f = Access::follower(w).get(); f && f->isActiveAndEnabled()) follow(*f, dt);
+        guardedStep(engine_, w, "walk", [&] {
+          const Vec3 at = w.transform().position();
+          float seen = std::numeric_limits<float>::infinity();
+          for (const Vec3& p : cameras_)
+            seen = std::min(seen, (p.x - at.x) * (p.x - at.x) + (p.z - at.z) * (p.z - at.z));
+          if (!w.fleeTag.empty()) seen = std::min(seen, frighten(w));
+          Access::poseEvery(w) = poseEvery(seen);
+          Access::step(w, dt);
+        });
+        if (WalkAnimation* a = Access::animation(w).get(); a && a->isActiveAndEnabled())
+          if (Access::walker(*a).get() == &w) animate(*a, &w);
+      },
+      aheadOfWalk);
   loneAnimations_.each([&](WalkAnimation& a) { animate(a, Access::walker(a).get()); });
 }
 
