@@ -60,8 +60,28 @@ Vec3 sample(const Keys<VectorKey>& keys, float t) {
 }
 
 void pose(const Array<TransformTrack>& tracks, float t, Transform& self) {
-  for (const TransformTrack& track : tracks) {
-    Transform* target = resolve(track.target, self);
+  // A figure's limbs, their keys and their handles' slots lie apart in memory: all of them are
+  // asked for before the first limb is posed, so that the trips overlap instead of following one
+  // another.
+  constexpr size_t kAsk = 16;
+  Transform* targets[kAsk];
+  const TransformTrack* listed = tracks.data();
+  const size_t asked = std::min(tracks.size(), kAsk);
+  for (size_t i = 0; i < asked; ++i) objects::prefetch(listed[i].target.handle());
+  for (size_t i = 0; i < asked; ++i) {
+    const TransformTrack& track = listed[i];
+    targets[i] = resolve(track.target, self);
+    if (targets[i]) {
+      __builtin_prefetch(targets[i]);
+      __builtin_prefetch(reinterpret_cast<const char*>(targets[i]) + 64);
+      __builtin_prefetch(reinterpret_cast<const char*>(targets[i]) + 128);
+    }
+    if (!track.position.empty()) __builtin_prefetch(track.position.data());
+    if (!track.rotation.empty()) __builtin_prefetch(track.rotation.data());
+  }
+  for (size_t i = 0; i < tracks.size(); ++i) {
+    const TransformTrack& track = listed[i];
+    Transform* target = i < asked ? targets[i] : resolve(track.target, self);
     if (!target) continue;
     if (!track.position.empty()) target->setLocalPosition(sample(track.position, t));
     if (!track.rotation.empty()) target->setLocalEulerAngles(sample(track.rotation, t));
