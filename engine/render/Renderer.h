@@ -66,6 +66,8 @@ struct FrameStats {
   int uiMasked = 0;       // solid UI rects (per camera pass) that kept the scene from shading under them
   int uiVeils = 0;        // translucent full-screen UI rects applied where the pixels under them were shaded
   long triangles = 0;
+  long skyPixels = 0;  // of the viewports the sky was drawn over: only where no large box hides it
+  int skyLeftOut = 0;  // passes whose sky was hidden by boxes everywhere
 };
 
 class Renderer {

@@ -270,6 +270,7 @@ struct Renderer::Impl {
   std::vector<float> sortDepth;         // by item index
   std::vector<uint32_t> drawMesh;       // by item index: the mesh or its level of detail
   std::vector<TexelRect> casterRect;    // by item index: the shadow-map texels a caster can darken
+  std::vector<uint8_t> skyTiles;        // tiles of a viewport certainly covered by a box
   std::vector<InstanceData> instances;  // the whole frame's, all passes
   std::vector<Batch> shadowBatches;
   std::vector<CameraPass> passes;
@@ -321,15 +322,17 @@ struct Renderer::Impl {
   const WaveMap* wavesOf(const Material& m) const;  // WaterWaves.cpp: this frame's, or none
   void releaseWaveMaps();                           // WaterWaves.cpp
   void maskUiOccluders(const CameraPass& pass);     // ScenePass.cpp
-  void drawSky(const Mat4& proj, const Mat4& view, const Veil& veil);  // SkyPass.cpp
-  GLuint resolveSkyCube();                                             // SkyPass.cpp
-  void prepareShadows(const Camera& mainCam);                          // Shadows.cpp
-  void drawShadows();                                                  // Shadows.cpp
-  void ensureShadowMap(int size);                                      // Shadows.cpp
-  bool planShadowBlocks(int size);                                     // Shadows.cpp
-  void batchShadowCasters();                                           // Shadows.cpp
-  void drawShadowBatches(size_t from, size_t to);                      // Shadows.cpp
-  void renderUi();                                                     // UiRender.cpp
+  void drawSky(const Mat4& proj, const Mat4& view, const Veil& veil);   // SkyPass.cpp
+  bool skyScissor(const CameraPass& pass, std::array<GLint, 4>& rect);  // SkyPass.cpp
+  bool coverByBox(const CameraPass& pass, const Mat4& world);           // SkyPass.cpp
+  GLuint resolveSkyCube();                                              // SkyPass.cpp
+  void prepareShadows(const Camera& mainCam);                           // Shadows.cpp
+  void drawShadows();                                                   // Shadows.cpp
+  void ensureShadowMap(int size);                                       // Shadows.cpp
+  bool planShadowBlocks(int size);                                      // Shadows.cpp
+  void batchShadowCasters();                                            // Shadows.cpp
+  void drawShadowBatches(size_t from, size_t to);                       // Shadows.cpp
+  void renderUi();                                                      // UiRender.cpp
   void uploadInstances();
   void bindInstances(uint32_t first);
   // Draws `count` instances of `mesh` from `first` of this frame's.

@@ -440,7 +440,17 @@ void Renderer::Impl::drawCameraPass(const CameraPass& pass) {
   // ---- draw ----
   glCullFace(GL_BACK);
   drawBatches(pass, lights, 0, pass.firstBlended);
-  if (pass.cam.clear == ClearMode::Skybox && lights.skyMat) drawSky(pass.proj, pass.view, pass.veil);
+  if (pass.cam.clear == ClearMode::Skybox && lights.skyMat) {
+    std::array<GLint, 4> band;
+    if (skyScissor(pass, band)) {
+      glScissor(band[0], band[1], band[2], band[3]);
+      stats.skyPixels += static_cast<long>(band[2]) * band[3];
+      drawSky(pass.proj, pass.view, pass.veil);
+      glScissor(pass.vx, pass.vy, pass.vw, pass.vh);
+    } else {
+      ++stats.skyLeftOut;
+    }
+  }
   glBindVertexArray(0);
   drawBatches(pass, lights, pass.firstBlended, pass.batches.size());
 

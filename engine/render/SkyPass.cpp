@@ -1,5 +1,8 @@
 // The sky: its two cubemaps are cross-faded into one cube only when _Lerp changes (six small
 // face draws), so the full-screen sky and every reflection cost a single cube lookup per pixel.
+#include <algorithm>
+#include <cmath>
+
 #include "engine/render/RendererImpl.h"
 #include "engine/render/gl/Shaders.h"
 
@@ -7,15 +10,63 @@ namespace rm::gfx {
 
 namespace {
 
+constexpr int kSkyTile = 32;  // pixels
+
 // Columns map a face's (s, t, 1) to the cube direction GL samples there (same as cubeDirection()).
 constexpr float kFaces[6][9] = {
     {0, 0, -1, 0, -1, 0, 1, 0, 0}, {0, 0, 1, 0, -1, 0, -1, 0, 0}, {1, 0, 0, 0, 0, 1, 0, 1, 0},
     {1, 0, 0, 0, 0, -1, 0, -1, 0}, {1, 0, 0, 0, -1, 0, 0, 0, 1},  {-1, 0, 0, 0, -1, 0, 0, 0, -1},
 };
 
+// Keeps the part of a convex polygon in clip space where dot(plane, v) >= 0.
+void clipPolygon(std::vector<Vec4>& poly, const Vec4& plane, std::vector<Vec4>& out) {
+  out.clear();
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const Vec4 a = poly[i], b = poly[(i + 1) % poly.size()];
+    const float da = Vec4::dot(plane, a), db = Vec4::dot(plane, b);
+    if (da >= 0) out.push_back(a);
+    if ((da >= 0) != (db >= 0)) out.push_back(a + (b - a) * (da / (da - db)));
+  }
+  poly.swap(out);
+}
+
+// Whether a point lies inside a convex polygon (either winding) by at least `margin` pixels.
+bool insideBy(const std::vector<Vec2>& poly, float winding, Vec2 p, float margin) {
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const Vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
+    const float ex = b.x - a.x, ey = b.y - a.y;
+    const float cross = (ex * (p.y - a.y) - ey * (p.x - a.x)) * winding;
+    if (cross < margin * std::sqrt(ex * ex + ey * ey)) return false;
+  }
+  return true;
+}
+
 const GpuTexture* cubeOf(Renderer::Impl& s, TextureId id) {
   const GpuTexture* t = s.gpuTexture(id);
   return t && t->target == GL_TEXTURE_CUBE_MAP ? t : nullptr;
+}
+
+// Marks the tiles of a viewport (kTile pixels square, the last row and column cut at its edge)
+// whose every pixel centre lies a pixel or more inside a convex polygon in pixel coordinates.
+void coverTiles(const std::vector<Vec2>& px, int width, int height, std::vector<uint8_t>& tiles) {
+  float area = 0;
+  for (size_t i = 0; i < px.size(); ++i) {
+    const Vec2 a = px[i], q = px[(i + 1) % px.size()];
+    area += a.x * q.y - q.x * a.y;
+  }
+  if (std::fabs(area) < 2.0f * kSkyTile * kSkyTile) return;
+  const float winding = area > 0 ? 1.0f : -1.0f;
+  const int nx = (width + kSkyTile - 1) / kSkyTile, ny = (height + kSkyTile - 1) / kSkyTile;
+  for (int ty = 0; ty < ny; ++ty)
+    for (int tx = 0; tx < nx; ++tx) {
+      uint8_t& t = tiles[static_cast<size_t>(ty) * nx + tx];
+      if (t) continue;
+      const float x0 = tx * kSkyTile + 0.5f, y0 = ty * kSkyTile + 0.5f;
+      const float x1 = std::min((tx + 1) * kSkyTile, width) - 0.5f;
+      const float y1 = std::min((ty + 1) * kSkyTile, height) - 0.5f;
+      t = insideBy(px, winding, {x0, y0}, 1.0f) && insideBy(px, winding, {x1, y0}, 1.0f) &&
+          insideBy(px, winding, {x0, y1}, 1.0f) && insideBy(px, winding, {x1, y1}, 1.0f);
+    }
 }
 
 }  // namespace
@@ -83,6 +134,86 @@ GLuint Renderer::Impl::resolveSkyCube() {
   skyBlendTo = b->tex;
   skyBlendLerp = lerp;
   return skyBlendTex;
+}
+
+// The sky is drawn after the opaque things, at depth 1, wherever nothing else was. A software
+// rasteriser still runs its fragment code for every 4x4 block the sky's box covers, only to fail
+// the depth test under the ground, and the ground fills most of the screen from a chase camera.
+// So the sky is scissored round the tiles that no large box's front faces certainly cover: the
+// box is convex and seen from outside, so a front face clipped to the near plane and to depths
+// well below 1 is drawn over every pixel its projection holds. Those pixels look the same
+// either way. False: boxes hide the whole viewport and no sky shows.
+bool Renderer::Impl::skyScissor(const CameraPass& pass, std::array<GLint, 4>& rect) {
+  rect = {pass.vx, pass.vy, pass.vw, pass.vh};
+  const Camera& cam = pass.cam;
+  if (cam.orthographic || cam.customMatrices) return true;
+  const int nx = (pass.vw + kSkyTile - 1) / kSkyTile, ny = (pass.vh + kSkyTile - 1) / kSkyTile;
+  skyTiles.assign(static_cast<size_t>(nx) * ny, 0);
+  const uint32_t box = primitives[static_cast<int>(Primitive::Box)].value;
+  bool any = false;
+  for (size_t b = 0; b < pass.firstBlended; ++b) {
+    const Batch& batch = pass.batches[b];
+    if (batch.mesh != box || materials[batch.material - 1].shader == ShaderKind::Sky) continue;
+    for (uint32_t k = 0; k < batch.count; ++k) {
+      Mat4 world;
+      std::copy(std::begin(instances[batch.first + k].m), std::end(instances[batch.first + k].m), world.m);
+      any |= coverByBox(pass, world);
+    }
+  }
+  if (!any) return true;
+  int lx = nx, ly = ny, hx = -1, hy = -1;
+  for (int ty = 0; ty < ny; ++ty)
+    for (int tx = 0; tx < nx; ++tx)
+      if (!skyTiles[static_cast<size_t>(ty) * nx + tx]) {
+        lx = std::min(lx, tx), hx = std::max(hx, tx);
+        ly = std::min(ly, ty), hy = std::max(hy, ty);
+      }
+  if (hx < 0) return false;
+  const GLint x0 = lx * kSkyTile, y0 = ly * kSkyTile;
+  rect = {pass.vx + x0, pass.vy + y0, std::min((hx + 1) * kSkyTile, static_cast<int>(pass.vw)) - x0,
+          std::min((hy + 1) * kSkyTile, static_cast<int>(pass.vh)) - y0};
+  return true;
+}
+
+// Marks the sky's tiles that one box (the unit box primitive under `world`) certainly covers.
+bool Renderer::Impl::coverByBox(const CameraPass& pass, const Mat4& world) {
+  const Vec3 c = world.multiplyPoint3x4({0, 0, 0});
+  const Vec3 ax{world.at(0, 0), world.at(1, 0), world.at(2, 0)},
+      ay{world.at(0, 1), world.at(1, 1), world.at(2, 1)}, az{world.at(0, 2), world.at(1, 2), world.at(2, 2)};
+  // Only boxes large on screen are worth the clipping; mirrored ones wind the other way.
+  const float size = std::sqrt(std::max({ax.sqrLength(), ay.sqrLength(), az.sqrLength()}));
+  if (size < 0.1f * Vec3::distance(c, pass.cam.position) || Vec3::dot(Vec3::cross(ax, ay), az) <= 0)
+    return false;
+  // Just past the near plane, and depths well below 1 (where they round to 1 the sky would win the
+  // depth test after all): z / w from -1 + 1/1000 to 1 - 2^-13.
+  const Vec4 nearPlane{0, 0, 1, 1 - 1e-3f}, farPlane{0, 0, -1, 1 - 1.0f / 8192};
+  const Vec3 eye3 = world.inverse().multiplyPoint3x4(pass.cam.position);
+  const float eye[3] = {eye3.x, eye3.y, eye3.z};
+  const Mat4 toClip = pass.viewProj * world;
+  std::vector<Vec4> poly, scratch;
+  std::vector<Vec2> px;
+  const size_t before = std::count(skyTiles.begin(), skyTiles.end(), 1);
+  for (int face = 0; face < 6; ++face) {
+    const int axis = face / 2;
+    const float side = face % 2 ? -0.5f : 0.5f;
+    if (eye[axis] * side <= 0.2501f) continue;  // only faces turned to the eye are drawn
+    poly.clear();
+    for (int corner = 0; corner < 4; ++corner) {
+      float p[3];
+      p[axis] = side;
+      p[(axis + 1) % 3] = (corner == 1 || corner == 2) ? 0.5f : -0.5f;
+      p[(axis + 2) % 3] = corner >= 2 ? 0.5f : -0.5f;
+      poly.push_back(toClip * Vec4(p[0], p[1], p[2], 1.0f));
+    }
+    clipPolygon(poly, nearPlane, scratch);
+    clipPolygon(poly, farPlane, scratch);
+    if (poly.size() < 3) continue;
+    px.clear();
+    for (const Vec4& v : poly)
+      px.push_back({(v.x / v.w * 0.5f + 0.5f) * pass.vw, (v.y / v.w * 0.5f + 0.5f) * pass.vh});
+    coverTiles(px, pass.vw, pass.vh, skyTiles);
+  }
+  return static_cast<size_t>(std::count(skyTiles.begin(), skyTiles.end(), 1)) > before;
 }
 
 void Renderer::Impl::drawSky(const Mat4& proj, const Mat4& view, const Veil& veil) {

@@ -542,6 +542,71 @@ TEST_F(GlTest, FlatFacesLitPerVertexLookAsLitPerPixel) {
       << "the box's shadow";
 }
 
+TEST_F(GlTest, SkyIsLeftOutOnlyWhereLargeBoxesHideIt) {
+  // The sky skips tiles that a large box primitive covers. The same box as a mesh of its own is
+  // not looked at, so it draws the sky everywhere: both must give the same picture.
+  Material skyMat;
+  skyMat.shader = ShaderKind::Sky;
+  skyMat.set("_Cubemap1", r().createCubemap(sky::day({}, 32)));
+  Lighting light;
+  light.skybox = r().createMaterial(skyMat);
+  r().setLighting(light);
+  const MeshId primitive = r().mesh(Primitive::Box), copy = r().createMesh(mesh::box());
+  const MaterialId green = r().createMaterial(Material::unlit({0.2f, 0.6f, 0.3f, 1}));
+  const long full = static_cast<long>(kWidth) * kHeight;
+  struct Case {
+    const char* name;
+    Vec3 eye;
+    float pitch, farClip;
+    Mat4 box;
+    long minSky, maxSky;  // pixels of the sky's scissor
+  };
+  const Mat4 ground = Mat4::trs({0, -0.5f, 0}, Quat::identity(), {400, 1, 400});
+  const Case cases[] = {
+      {"ground up to the horizon", {0, 2, -10}, 8, 1000, ground, 1, full / 2},
+      {"ground cut by the far plane", {0, 2, -10}, 8, 30, ground, full / 3, full - 1},
+      {"eye a hair above the ground", {0, 0.02f, -10}, 3, 1000, ground, 1, full},
+      {"eye inside the box",
+       {0, 2, -10},
+       0,
+       1000,
+       Mat4::trs({0, 2, -10}, Quat::identity(), {50, 50, 50}),
+       full,
+       full},
+      {"a wall over the whole view",
+       {0, 2, -10},
+       0,
+       1000,
+       Mat4::trs({0, 2, 0}, Quat::euler(0, 20, 0), {200, 200, 1}),
+       0,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Camera cam = frontCamera();
+    cam.clear = ClearMode::Skybox;
+    cam.position = c.eye;
+    cam.rotation = Quat::euler(c.pitch, 0, 0);
+    cam.farClip = c.farClip;
+    auto draw = [&](MeshId mesh) {
+      r().beginFrame(kWidth, kHeight);
+      r().addCamera(cam);
+      r().submit({mesh, c.box, green});
+      r().endFrame();
+      EXPECT_EQ(r().lastGlError(), "");
+      return frame();
+    };
+    const Image scissored = draw(primitive);
+    const long sky = r().stats().skyPixels;
+    EXPECT_EQ(r().stats().skyLeftOut, c.maxSky == 0 ? 1 : 0);
+    const Image whole = draw(copy);
+    EXPECT_EQ(r().stats().skyPixels, full);
+    EXPECT_EQ(worstDifference(scissored, whole), 0);
+    EXPECT_GE(sky, c.minSky);
+    EXPECT_LE(sky, c.maxSky);
+  }
+}
+
 TEST_F(GlTest, UiDrawsInBottomLeftPixelSpace) {
   const Color orange{1, 0.5f, 0, 1};
   r().beginFrame(kWidth, kHeight);
