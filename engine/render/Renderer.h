@@ -56,7 +56,8 @@ struct FrameStats {
   int instances = 0;  // scene items drawn by camera passes (an item seen by two cameras counts twice)
   int batches = 0;    // instanced scene draws of camera passes
   int shadowDrawCalls = 0;
-  int shadowBlocks = 0;  // blocks of the shadow map drawn again round moved casters (0: all of it or none)
+  int shadowCasters = 0;  // casters the shadow map holds: those whose shadow can reach a screen camera's view
+  int shadowBlocks = 0;   // blocks of the shadow map drawn again round moved casters (0: all of it or none)
   int uiDrawCalls = 0;
   int copyDrawCalls = 0;  // the scene's picture drawn onto the window
   int culled = 0;         // items skipped by layer or frustum

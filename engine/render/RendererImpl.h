@@ -271,6 +271,7 @@ struct Renderer::Impl {
   std::vector<uint32_t> drawMesh;       // by item index: the mesh or its level of detail
   std::vector<TexelRect> casterRect;    // by item index: the shadow-map texels a caster can darken
   std::vector<uint8_t> skyTiles;        // tiles of a viewport certainly covered by a box
+  std::vector<Frustum> shadowViews;     // what the screen's cameras see, for culling shadow casters
   std::vector<InstanceData> instances;  // the whole frame's, all passes
   std::vector<Batch> shadowBatches;
   std::vector<CameraPass> passes;

@@ -119,6 +119,29 @@ void Renderer::Impl::prepareShadows(const Camera& cam) {
   shadowMatrix = bias * lightViewProj;
   shadowTexelWorld = texel;
   const Frustum frustum = Frustum::fromMatrix(lightViewProj);
+  // Taking a caster away only lets texels read farther, which changes the lookup of points behind
+  // it along the sunlight and nowhere else. So a caster is drawn only when its bounding sphere,
+  // swept along the sunlight to the map's far end, reaches into the view of a camera drawing to
+  // the screen (up to its far plane: the map is read wherever it reaches). The margin holds the
+  // receivers' normal offset and the filter's neighbouring texels.
+  shadowViews.clear();
+  for (const Camera& c : cameras)
+    if (!c.target) shadowViews.push_back(Frustum::fromMatrix(viewProjection(c, w, h)));
+  const Vec3 sunDir = lighting.sun.direction();
+  const float margin = 6.0f * texel;
+  auto shadowSeen = [&](Vec3 c, float r) {
+    const Vec3 e = c + sunDir * light.farClip;
+    for (const Frustum& view : shadowViews) {
+      bool outside = false;
+      for (const Vec4& p : view.planes)
+        if (Vec4::dot(p, Vec4(c, 1.0f)) < -(r + margin) && Vec4::dot(p, Vec4(e, 1.0f)) < -(r + margin)) {
+          outside = true;
+          break;
+        }
+      if (!outside) return true;
+    }
+    return false;
+  };
 
   visible.clear();
   shadowCastersNext.clear();
@@ -142,7 +165,7 @@ void Renderer::Impl::prepareShadows(const Camera& cam) {
         std::sqrt(std::max({Vec3{it.world.at(0, 0), it.world.at(1, 0), it.world.at(2, 0)}.sqrLength(),
                             Vec3{it.world.at(0, 1), it.world.at(1, 1), it.world.at(2, 1)}.sqrLength(),
                             Vec3{it.world.at(0, 2), it.world.at(1, 2), it.world.at(2, 2)}.sqrLength()}));
-    if (!frustum.intersectsSphere(c, r)) continue;
+    if (!frustum.intersectsSphere(c, r) || !shadowSeen(c, r)) continue;
     visible.push_back(i);
     const Mat4 toMap = shadowMatrix * it.world;
     Vec2 clo{1.0f, 1.0f}, chi{0.0f, 0.0f};
@@ -162,6 +185,7 @@ void Renderer::Impl::prepareShadows(const Camera& cam) {
     casterRect[i] = mapTexels({clo.x, clo.y, chi.x, chi.y}, size);
     shadowCastersNext.push_back({casterKey(drawMesh[i], it.world), casterRect[i]});
   }
+  stats.shadowCasters = static_cast<int>(visible.size());
   shadowBounds = {std::max(lo.x, 0.0f), std::max(lo.y, 0.0f), std::min(hi.x, 1.0f), std::min(hi.y, 1.0f)};
   // Depth only: material does not matter, so batches are per mesh.
   std::sort(visible.begin(), visible.end(),

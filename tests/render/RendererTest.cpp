@@ -707,6 +707,30 @@ static Camera shadowScene(Renderer& renderer, Quat sun, Camera front) {
   return front;
 }
 
+TEST_F(GlTest, CastersWhoseShadowsCannotBeSeenAreLeftOutOfTheMap) {
+  // The sun shines straight down. One caster stands in view, one high above the view (its shadow
+  // falls on the ground in view), one far behind the camera (its shadow too).
+  const Camera cam = shadowScene(r(), Quat::euler(90, 0, 0), frontCamera());
+  const MaterialId grey = r().createMaterial(Material::lit({0.8f, 0.8f, 0.8f, 1}));
+  const Mat4 slab = Mat4::scale({3, 0.5f, 3});
+  r().beginFrame(kWidth, kHeight);
+  r().addCamera(cam);
+  r().submit({r().mesh(Primitive::Plane), Mat4::scale({10, 1, 10}), grey, 0, false});
+  r().submit({r().mesh(Primitive::Box), Mat4::translate({5, 2, 4}) * slab, grey});
+  r().submit({r().mesh(Primitive::Box), Mat4::translate({0, 40, 0}) * slab, grey});
+  r().submit({r().mesh(Primitive::Box), Mat4::translate({0, 2, -60}) * slab, grey});
+  r().endFrame();
+  ASSERT_EQ(r().lastGlError(), "");
+  EXPECT_EQ(r().stats().shadowCasters, 2);
+  const Image img = frame();
+  const Vec3 overhead = worldToScreenPoint(cam, kWidth, kHeight, {0, 0, 0});
+  const Vec3 inView = worldToScreenPoint(cam, kWidth, kHeight, {5, 0, 4});
+  const Vec3 open = worldToScreenPoint(cam, kWidth, kHeight, {-5, 0, 4});
+  const int sunny = at(img, int(open.x), int(open.y)).r;
+  EXPECT_LT(at(img, int(overhead.x), int(overhead.y)).r, sunny / 2) << "the shadow of the caster out of view";
+  EXPECT_LT(at(img, int(inView.x), int(inView.y)).r, sunny / 2) << "the shadow of the caster in view";
+}
+
 TEST_F(GlTest, AShadowFollowsItsCasterAndLeavesNothingBehind) {
   // Only the casters' part of the shadow map is redrawn each frame; what an earlier frame left in
   // the rest of it must not darken the ground. A frame that would draw the same map keeps it.
