@@ -48,17 +48,23 @@ const GpuTexture* cubeOf(Renderer::Impl& s, TextureId id) {
 
 // Marks the tiles of a viewport (kTile pixels square, the last row and column cut at its edge)
 // whose every pixel centre lies a pixel or more inside a convex polygon in pixel coordinates.
-void coverTiles(const std::vector<Vec2>& px, int width, int height, std::vector<uint8_t>& tiles) {
-  float area = 0;
+// True if it marked any.
+bool coverTiles(const std::vector<Vec2>& px, int width, int height, std::vector<uint8_t>& tiles) {
+  float area = 0, lx = 1e30f, ly = 1e30f, hx = -1e30f, hy = -1e30f;
   for (size_t i = 0; i < px.size(); ++i) {
     const Vec2 a = px[i], q = px[(i + 1) % px.size()];
     area += a.x * q.y - q.x * a.y;
+    lx = std::min(lx, a.x), ly = std::min(ly, a.y), hx = std::max(hx, a.x), hy = std::max(hy, a.y);
   }
-  if (std::fabs(area) < 2.0f * kSkyTile * kSkyTile) return;
+  if (std::fabs(area) < 2.0f * kSkyTile * kSkyTile) return false;
+  bool marked = false;
   const float winding = area > 0 ? 1.0f : -1.0f;
   const int nx = (width + kSkyTile - 1) / kSkyTile, ny = (height + kSkyTile - 1) / kSkyTile;
-  for (int ty = 0; ty < ny; ++ty)
-    for (int tx = 0; tx < nx; ++tx) {
+  // Only tiles wholly inside the polygon's bounds can be covered.
+  auto first = [](float v, int n) { return std::clamp(static_cast<int>(std::ceil(v / kSkyTile)), 0, n); };
+  auto last = [](float v, int n) { return std::clamp(static_cast<int>(std::floor(v / kSkyTile)), 0, n); };
+  for (int ty = first(ly, ny), ty1 = last(hy, ny); ty < ty1; ++ty)
+    for (int tx = first(lx, nx), tx1 = last(hx, nx); tx < tx1; ++tx) {
       uint8_t& t = tiles[static_cast<size_t>(ty) * nx + tx];
       if (t) continue;
       const float x0 = tx * kSkyTile + 0.5f, y0 = ty * kSkyTile + 0.5f;
@@ -66,7 +72,9 @@ void coverTiles(const std::vector<Vec2>& px, int width, int height, std::vector<
       const float y1 = std::min((ty + 1) * kSkyTile, height) - 0.5f;
       t = insideBy(px, winding, {x0, y0}, 1.0f) && insideBy(px, winding, {x1, y0}, 1.0f) &&
           insideBy(px, winding, {x0, y1}, 1.0f) && insideBy(px, winding, {x1, y1}, 1.0f);
+      marked |= t != 0;
     }
+  return marked;
 }
 
 }  // namespace
@@ -192,7 +200,7 @@ bool Renderer::Impl::coverByBox(const CameraPass& pass, const Mat4& world) {
   const Mat4 toClip = pass.viewProj * world;
   std::vector<Vec4> poly, scratch;
   std::vector<Vec2> px;
-  const size_t before = std::count(skyTiles.begin(), skyTiles.end(), 1);
+  bool marked = false;
   for (int face = 0; face < 6; ++face) {
     const int axis = face / 2;
     const float side = face % 2 ? -0.5f : 0.5f;
@@ -211,9 +219,9 @@ bool Renderer::Impl::coverByBox(const CameraPass& pass, const Mat4& world) {
     px.clear();
     for (const Vec4& v : poly)
       px.push_back({(v.x / v.w * 0.5f + 0.5f) * pass.vw, (v.y / v.w * 0.5f + 0.5f) * pass.vh});
-    coverTiles(px, pass.vw, pass.vh, skyTiles);
+    marked |= coverTiles(px, pass.vw, pass.vh, skyTiles);
   }
-  return static_cast<size_t>(std::count(skyTiles.begin(), skyTiles.end(), 1)) > before;
+  return marked;
 }
 
 void Renderer::Impl::drawSky(const Mat4& proj, const Mat4& view, const Veil& veil) {
