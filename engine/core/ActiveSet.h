@@ -46,16 +46,7 @@ class ActiveSet {
   static constexpr size_t kAheadStride = 4, kAheadStages = 4;
   template <class F, class A>
   void eachAhead(F&& f, A&& ahead) {
-    if (passes_ == 0 && holes_) compact();
-    ++passes_;
-    const size_t n = items_.size();
-    for (size_t i = 0; i < n; ++i) {
-      for (size_t stage = 0; stage < kAheadStages; ++stage)
-        if (const size_t j = i + (kAheadStages - stage) * kAheadStride; j < n)
-          if (T* c = items_[j]) ahead(*c, stage);
-      if (T* c = items_[i]; c && c->isActiveAndEnabled()) f(*c);
-    }
-    --passes_;
+    visitAhead<true>(f, ahead);
   }
 
   // The same without asking each component whether it is active, for a set kept exactly by its
@@ -74,6 +65,12 @@ class ActiveSet {
   // eachListed() asking ahead as eachAhead() does.
   template <class F, class A>
   void eachListedAhead(F&& f, A&& ahead) {
+    visitAhead<false>(f, ahead);
+  }
+
+ private:
+  template <bool kCheckActive, class F, class A>
+  void visitAhead(F& f, A& ahead) {
     if (passes_ == 0 && holes_) compact();
     ++passes_;
     const size_t n = items_.size();
@@ -81,12 +78,11 @@ class ActiveSet {
       for (size_t stage = 0; stage < kAheadStages; ++stage)
         if (const size_t j = i + (kAheadStages - stage) * kAheadStride; j < n)
           if (T* c = items_[j]) ahead(*c, stage);
-      if (T* c = items_[i]) f(*c);
+      if (T* c = items_[i]; c && (!kCheckActive || c->isActiveAndEnabled())) f(*c);
     }
     --passes_;
   }
 
- private:
   // Only what stands after the first hole moves: the level's own components, listed long before
   // the rounds and blasts that come and go, keep their places and their slots.
   void compact() {

@@ -27,6 +27,18 @@ void addQuad(MeshData& m, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
   addTri(m, a, c, d);
 }
 
+// A box's flat top and bottom, x and z from the middle, at y above and below it.
+void addCaps(MeshData& m, float x, float y, float z) {
+  for (float s : {1.0f, -1.0f}) {
+    const Vec3 n{0, s, 0};
+    const uint32_t a = addVertex(m, {-x, s * y, -z}, n, {0, 0});
+    const uint32_t b = addVertex(m, {-x, s * y, z}, n, {0, 1});
+    const uint32_t c = addVertex(m, {x, s * y, z}, n, {1, 1});
+    const uint32_t d = addVertex(m, {x, s * y, -z}, n, {1, 0});
+    addQuad(m, a, b, c, d);
+  }
+}
+
 // Normals at the two ends of segment i of a polyline whose segment normals are `n`: shared with
 // the neighbour across a gentle bend, the segment's own across a sharp one.
 std::pair<Vec2, Vec2> endNormals(const std::vector<Vec2>& n, size_t i, bool loop) {
@@ -111,14 +123,7 @@ MeshData roundedBox(Vec3 size, float radius, int k) {
       addQuad(m, a, a + cols, a + cols + 1, a + 1);
     }
   // The top and bottom faces lie inside the pole rows, which the grid collapses to four corners.
-  for (float s : {1.0f, -1.0f}) {
-    const Vec3 n{0, s, 0};
-    const uint32_t a = addVertex(m, {-in.x, s * h.y, -in.z}, n, {0, 0});
-    const uint32_t b = addVertex(m, {-in.x, s * h.y, in.z}, n, {0, 1});
-    const uint32_t c = addVertex(m, {in.x, s * h.y, in.z}, n, {1, 1});
-    const uint32_t d = addVertex(m, {in.x, s * h.y, -in.z}, n, {1, 0});
-    addQuad(m, a, b, c, d);
-  }
+  addCaps(m, in.x, h.y, in.z);
   return m;
 }
 
@@ -155,14 +160,7 @@ MeshData flatRoundedBox(Vec3 size, int k) {
     const uint32_t i3 = addVertex(m, c + b - up, n, {u1, v0});
     addQuad(m, i0, i1, i2, i3);
   }
-  for (float s : {1.0f, -1.0f}) {
-    const Vec3 n{0, s, 0};
-    const uint32_t a = addVertex(m, {-h.x, s * h.y, -h.z}, n, {0, 0});
-    const uint32_t b = addVertex(m, {-h.x, s * h.y, h.z}, n, {0, 1});
-    const uint32_t c = addVertex(m, {h.x, s * h.y, h.z}, n, {1, 1});
-    const uint32_t d = addVertex(m, {h.x, s * h.y, -h.z}, n, {1, 0});
-    addQuad(m, a, b, c, d);
-  }
+  addCaps(m, h.x, h.y, h.z);
   return m;
 }
 
