@@ -267,10 +267,12 @@ struct Renderer::Impl {
 
   // scratch reused between frames
   std::vector<uint32_t> visible;
-  std::vector<float> sortDepth;         // by item index
-  std::vector<uint32_t> drawMesh;       // by item index: the mesh or its level of detail
-  std::vector<TexelRect> casterRect;    // by item index: the shadow-map texels a caster can darken
-  std::vector<uint8_t> skyTiles;        // tiles of a viewport certainly covered by a box
+  std::vector<float> sortDepth;        // by item index
+  std::vector<uint32_t> drawMesh;      // by item index: the mesh or its level of detail
+  std::vector<TexelRect> casterRect;   // by item index: the shadow-map texels a caster can darken
+  std::vector<uint8_t> skyTiles;       // tiles of a viewport certainly covered by a box
+  std::vector<Vec4> skyFace, skyClip;  // a box face being clipped, kept so frames do not allocate
+  std::vector<Vec2> skyFacePixels;
   std::vector<Frustum> shadowViews;     // what the screen's cameras see, for culling shadow casters
   std::vector<InstanceData> instances;  // the whole frame's, all passes
   std::vector<Batch> shadowBatches;

@@ -198,8 +198,9 @@ bool Renderer::Impl::coverByBox(const CameraPass& pass, const Mat4& world) {
   const Vec3 eye3 = world.inverse().multiplyPoint3x4(pass.cam.position);
   const float eye[3] = {eye3.x, eye3.y, eye3.z};
   const Mat4 toClip = pass.viewProj * world;
-  std::vector<Vec4> poly, scratch;
-  std::vector<Vec2> px;
+  std::vector<Vec4>& poly = skyFace;
+  std::vector<Vec4>& scratch = skyClip;
+  std::vector<Vec2>& px = skyFacePixels;
   bool marked = false;
   for (int face = 0; face < 6; ++face) {
     const int axis = face / 2;
